@@ -116,7 +116,6 @@ static void CargarProducto(benchmark::State &state) {
             porCodigo += cargar(calculadora, contexto, codigo(n));
             pisoBarras += porUpc.medir(barras(n));
             porBarras += cargar(calculadora, contexto, barras(n));
-            calculadora.olvidarProductos();
         }
     } catch (const std::exception &e) {
         state.SkipWithError(e.what());

@@ -447,16 +447,24 @@ void ConjuntoDatos::escribir(std::vector<QVariant> &fila, const std::vector<QVar
     if (!conexion_) return;
     db::Parametros p;
     if (insertando) {
-        QStringList columnas, valores;
+        QStringList columnas, valores, todas;
         for (size_t i = 0; i < campos_.size(); ++i) {
+            todas << campos_[i].nombre;
             if (fila[i].isNull()) continue;
             columnas << campos_[i].nombre;
             valores << QStringLiteral(":v%1").arg(i);
             p.emplace_back(QStringLiteral("v%1").arg(i), fila[i]);
         }
-        conexion_->modificar(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                 .arg(tabla_, columnas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", "))),
-                             p);
+        // The row as stored, with what the server gave it (an identity key, its defaults): a row
+        // kept with no key could never be found again to be corrected or deleted.
+        const auto guardada = conexion_->primeraFila(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                                                         .arg(tabla_, columnas.join(QStringLiteral(", ")),
+                                                              valores.join(QStringLiteral(", ")),
+                                                              todas.join(QStringLiteral(", "))),
+                                                     p);
+        if (guardada)
+            for (size_t i = 0; i < campos_.size(); ++i)
+                fila[i] = leido(i, guardada->value(int(i)));
         return;
     }
     // Only the changed columns are written, and only while those the user changed still hold what

@@ -23,6 +23,7 @@ GrillaLineas::GrillaLineas(ConjuntoDatos &lineas, QWidget *padre)
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(&modelo_, &ModeloEditable::celdaEscrita, this, [this](int fila, int columna) {
         escrita_ = true;
+        nuevaIntacta_ = false;
         if (confirmando_)
             escritas_.emplace_back(fila, columna);
         else if (alCambiarCelda && leida(columna))
@@ -60,6 +61,14 @@ bool GrillaLineas::grabarLinea() {
     if (!lineas_.editando()) return true;
     const int columna = currentIndex().column();
     if (!lineas_.grabar()) return false;
+    nuevaIntacta_ = false;
+    if (!releer_) {
+        // New lines stay last, edited ones in place, as the set keeps them.
+        const int fila = lineas_.actual();
+        if (fila >= 0) setCurrentIndex(modelo_.index(fila, std::max(columna, 0)));
+        emit lineaGrabada(fila);
+        return true;
+    }
     // The posted line is found again by its key after the lines are read anew.
     std::vector<std::pair<int, QVariant>> clave;
     for (size_t c = 0; c < lineas_.campos().size(); ++c)
@@ -82,6 +91,21 @@ bool GrillaLineas::grabarLinea() {
     }
     emit lineaGrabada(fila);
     return true;
+}
+
+bool GrillaLineas::lineaNuevaIntacta() const {
+    return nuevaIntacta_ && lineas_.estado() == ConjuntoDatos::Estado::Insercion;
+}
+
+bool GrillaLineas::claveIncompleta() const {
+    if (!esperarClave_ || lineas_.estado() != ConjuntoDatos::Estado::Insercion) return false;
+    for (size_t c = 0; c < lineas_.campos().size(); ++c) {
+        if (!lineas_.campos()[c].clave) continue;
+        const QVariant v = lineas_.valor(int(c));
+        if (v.isNull() || !v.isValid() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
+            return true;
+    }
+    return false;
 }
 
 void GrillaLineas::commitData(QWidget *editor) {
@@ -130,7 +154,7 @@ void GrillaLineas::cerrarEditor(QWidget *editor, QAbstractItemDelegate::EndEditH
     if (!std::exchange(escrita_, false)) return QTableView::closeEditor(editor, hint);
     // The editor goes first: reading the lines again resets the grid under it.
     QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-    if (!grabarLinea()) {
+    if (!claveIncompleta() && !grabarLinea()) {
         rehusada_ = true;
         return;
     }
@@ -353,6 +377,7 @@ bool GrillaLineas::agregarLinea() {
     if (!grabarLinea()) return false;
     lineas_.agregar();
     if (lineas_.estado() != ConjuntoDatos::Estado::Insercion) return false;
+    nuevaIntacta_ = true;
     if (alAgregarLinea) alAgregarLinea();
     modelo_.rehacer();
     irAPrimeraColumna(modelo_.filaEditada());

@@ -32,9 +32,19 @@ public:
     void setSoloLectura(const QString &campo);
     // A column shaded and never typed into, but still a Tab stop (a right the role lacks).
     void setBloqueada(const QString &campo);
-    // Posts the line being edited or added, reads the lines again and makes that line current
-    // (the cell's column kept). False when the post was refused: the line stays as typed.
+    // Posts the line being edited or added, reads the lines again (unless setSinReleer) and makes
+    // that line current (the cell's column kept). False when the post was refused: the line stays
+    // as typed.
     bool grabarLinea();
+    // Lines ordered by a column the clerk types: a posted line stays where it was typed until the
+    // set is opened again (the lines are not read again), so the cursor and the next Tab stay on it.
+    void setSinReleer() { releer_ = false; }
+    // A new line waits for its key: a cell taken while a key field is still blank does not post it
+    // (the cursor moves on, without a word); the first cell taken with the key whole does. A button
+    // that posts (grabarLinea) posts it as ever.
+    void setEsperarClave() { esperarClave_ = true; }
+    // The set adds a line the grid added and no cell has reached yet: nothing of it was typed.
+    bool lineaNuevaIntacta() const;
 
     // The open cell taken as Enter takes it (an action by a key that leaves the focus in it): the
     // cell's step runs and the line posts. False when the cell or the line refused (said once).
@@ -102,6 +112,10 @@ private:
     bool enPaso_ = false;                       // the cells' steps of a take are running
     QWidget *editorDestruido_ = nullptr;        // an editor the cell's step destroyed: never touched
     bool rehusada_ = false;                     // the cell taken last, or its line, was refused
+    bool releer_ = true, esperarClave_ = false;
+    bool nuevaIntacta_ = false; // the line agregarLinea added has had no cell yet
+    // A new line whose key is not whole yet, while the grid waits for it.
+    bool claveIncompleta() const;
 };
 
 } // namespace velmar

@@ -38,9 +38,6 @@ class DialectoSqlite final : public Dialecto {
 public:
     Motor motor() const override { return Motor::SQLite; }
     QString bloquearTabla(const QString &) const override { return {}; }
-    QString continuarIdentidad() const override {
-        return QStringLiteral("UPDATE sqlite_sequence SET seq = :n - 1 WHERE name = :t AND :c <> ''");
-    }
     QString ahora() const override { return QStringLiteral("strftime('%Y-%m-%dT%H:%M:%f','now','localtime')"); }
     // Dates are stored as text in one form, a day being its midnight (Conexion::aBaseDatos).
     QString hoy() const override { return QStringLiteral("strftime('%Y-%m-%dT00:00:00.000','now','localtime')"); }
@@ -68,9 +65,6 @@ public:
     Motor motor() const override { return Motor::PostgreSQL; }
     QString bloquearTabla(const QString &tabla) const override {
         return QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(tabla);
-    }
-    QString continuarIdentidad() const override {
-        return QStringLiteral("SELECT setval(pg_get_serial_sequence(:t, lower(:c)), :n, false)");
     }
     QString ahora() const override { return QStringLiteral("LOCALTIMESTAMP(3)"); }
     QString hoy() const override { return QStringLiteral("CURRENT_DATE"); }

@@ -61,9 +61,6 @@ public:
     // Keeps other writers of the table out until the transaction ends (readers go on); empty where
     // the backend's write transaction does so already.
     virtual QString bloquearTabla(const QString &tabla) const = 0;
-    // Makes the next identity value of table :t, column :c (both bound as text) be :n, inside the
-    // transaction's reach where the backend allows.
-    virtual QString continuarIdentidad() const = 0;
     // The texts joined; NULL when any of them is NULL, on both backends.
     QString concatenar(const QStringList &partes) const { return u'(' + partes.join(QStringLiteral(" || ")) + u')'; }
     // "... LIMIT n" at the end of a SELECT, skipping the first `desde` rows when given.

@@ -261,6 +261,10 @@ const QList<PasoActualizacion> &pasosActualizacion() {
                          .arg(t.nombre, asignaciones.join(QStringLiteral(", ")), donde.join(QStringLiteral(" OR "))));
              }
          }},
+        // A count row keeps apart what the exit adjustments imported from it took (a column), so
+        // that their void or modification gives it back. Rows adjusted before keep their mark;
+        // the lines saved before name their row in one link only and reach none.
+        {129, 129, "20261217", "Lo tomado del conteo físico", ""},
     };
     return pasos;
 }

@@ -1,4 +1,5 @@
 #include "AnulacionYModificacion.h"
+#include "GrabacionDeDevolucion.h"
 #include "GrabacionDeFactura.h"
 #include "LibroCuentas.h"
 #include "LibroInventario.h"
@@ -48,6 +49,15 @@ QString AnulacionYModificacion::preguntaAnular() { return QStringLiteral("Seguro
 
 std::optional<RechazoDeEstado> AnulacionYModificacion::AnularDocumento(int IdTransaccion,
                                                                        const std::optional<QString> &marca) {
+    try {
+        return anular(IdTransaccion, marca);
+    } catch (const RechazoEnLaGrabacion &e) {
+        // Found inside the transaction, rolled back by now: shown as the void's other refusals.
+        return RechazoDeEstado{RechazoDeEstado::Motivo::Saldado, TipoMensaje::Advertencia, e.mensaje()};
+    }
+}
+
+std::optional<RechazoDeEstado> AnulacionYModificacion::anular(int IdTransaccion, const std::optional<QString> &marca) {
     const ClaveDocumento k = clave(IdTransaccion);
     DocumentoAnulado anulado{k.IdCompania,
                              k.IdSucursal,
@@ -73,6 +83,9 @@ std::optional<RechazoDeEstado> AnulacionYModificacion::AnularDocumento(int IdTra
         t.confirmar();
         return r;
     }
+    // A return still takes back what the sale sold: voiding the sale first would give it back twice.
+    if (auto viva = devolucion::devolucionViva(cx_, k.IdCompania, k.IdSucursal, k.IdDocumento, IdTransaccion))
+        throw RechazoEnLaGrabacion(*viva);
     const db::Parametros p{{"c", k.IdCompania}, {"s", k.IdSucursal}, {"d", k.IdDocumento}, {"t", IdTransaccion}};
     const QString delDocumento =
         QStringLiteral(" WHERE IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t");
@@ -99,7 +112,7 @@ std::optional<RechazoDeEstado> AnulacionYModificacion::AnularDocumento(int IdTra
                                  "Impuesto = 0, Gastos = 0, Total = 0") +
                       delDocumento,
                   p);
-    libro.borrarSeriales(k.IdSucursal, k.IdDocumento, IdTransaccion);
+    libro.quitarSeriales(k.IdSucursal, k.IdDocumento, IdTransaccion);
     t.confirmar();
     return std::nullopt;
 }

@@ -60,7 +60,8 @@ public:
     // "05"), the receivables' step, the goods of the saved lines back into stock (and out of the
     // reservation when the sale reserved them), what the lines received of their quotation, order
     // or delivery note given back to it, the lines kept with zero amounts, the serial numbers
-    // deleted.
+    // deleted. A sale a return not void links to is refused, and so is one whose serials moved on
+    // since (sold again after a return brought them in): nothing is written.
     // Everything the void needs (the customer, the source link) is read from the header once it is
     // locked. When another workstation voided it first, nothing is written and the "nulo" refusal
     // comes back; given the mark the document had when found, one changed since is refused too. A
@@ -78,6 +79,9 @@ public:
     ClaveDocumento clave(int IdTransaccion) const;
 
 private:
+    // The void itself; a refusal found inside the transaction is thrown as RechazoEnLaGrabacion.
+    std::optional<RechazoDeEstado> anular(int IdTransaccion, const std::optional<QString> &marca);
+
     db::Conexion &cx_;
     Sesion sesion_;
     int idDocumentoActual_;

@@ -133,6 +133,9 @@ bool anularDevolucion(
         }
         // Refused: the transaction rolls back whatever was written.
         if (!rechazo && !propio) t.confirmar();
+    } catch (const RechazoEnLaGrabacion &e) {
+        // A serial moved on by another document since: rolled back already.
+        propio = e.mensaje();
     } catch (const std::exception &) {
         if (verError()) throw;
         return false;
@@ -140,6 +143,31 @@ bool anularDevolucion(
     if (rechazo) rechazo->mostrar();
     if (propio) Mensajes::advertencia(*propio);
     return !rechazo && !propio;
+}
+
+void bloquearDevoluciones(db::Conexion &c, int idCompania, int idSucursal, int idDocumento, int idTransaccion) {
+    db::Contadores(c).bloquear(
+        QStringLiteral("Devoluciones/%1/%2/%3/%4").arg(idCompania).arg(idSucursal).arg(idDocumento).arg(idTransaccion));
+}
+
+std::optional<QString> devolucionViva(db::Conexion &c, int idCompania, int idSucursal, int idDocumento,
+                                      int idTransaccion) {
+    bloquearDevoluciones(c, idCompania, idSucursal, idDocumento, idTransaccion);
+    const QVariant numero = c.valor(
+        QStringLiteral("SELECT MIN(Numero) FROM Transacciones WHERE IdCompania = :c AND IdSucursalLink = :s AND "
+                       "IdDocumentoLink = :d AND IdTransaccionLink = :t AND IdDocumento IN (:dv, :di, :dc) AND "
+                       "COALESCE(Status, 'A') <> 'N'"),
+        {{"c", idCompania},
+         {"s", idSucursal},
+         {"d", idDocumento},
+         {"t", idTransaccion},
+         {"dv", Devolucion},
+         {"di", DevolucionInvendible},
+         {"dc", documentoDeInventario::DevolucionDeCompra}});
+    if (numero.isNull()) return std::nullopt;
+    return QStringLiteral("No es posible anular este documento, debido que el mismo tiene la devolución %1; anule "
+                          "primero la devolución.")
+        .arg(numero.toLongLong());
 }
 
 void anularLineas(db::Conexion &c, const Sesion &s, int idDocumento, int idTransaccion) {
@@ -341,12 +369,9 @@ void GrabacionDeDevolucion::verificarLoVendido(const QSqlRecord &h) {
                    documento = h.value(QStringLiteral("IdDocumentoLink")),
                    venta = h.value(QStringLiteral("IdTransaccionLink"));
     if (sucursal.isNull() || documento.isNull() || venta.isNull()) return;
-    // Two returns of the same sale check one after the other, each counting the other's lines.
-    db::Contadores(cx_).bloquear(QStringLiteral("Devoluciones/%1/%2/%3/%4")
-                                     .arg(sesion_.IdCompania)
-                                     .arg(sucursal.toInt())
-                                     .arg(documento.toInt())
-                                     .arg(venta.toInt()));
+    // Two returns of the same sale check one after the other, each counting the other's lines; a
+    // void of the sale waits for this one, or this one counts the void's zeroed lines.
+    devolucion::bloquearDevoluciones(cx_, sesion_.IdCompania, sucursal.toInt(), documento.toInt(), venta.toInt());
     const db::Parametros p{{"c", sesion_.IdCompania}, {"ls", sucursal}, {"ld", documento}, {"lt", venta}};
     // Units in base units, summed here: REAL columns would add binary fractions.
     std::map<QString, Dinero> vendidas, devueltas;
@@ -523,7 +548,7 @@ bool GrabacionDeDevolucion::AnularDocumento(int idDocumento, int idTransaccion, 
             moverGuardadas(libro, idDocumento, idTransaccion, -1);
             libro.aplicar(Negativos::Permitir);
             devolucion::anularLineas(cx_, sesion_, idDocumento, idTransaccion);
-            libro.borrarSeriales(sesion_.IdSucursal, idDocumento, idTransaccion);
+            libro.quitarSeriales(sesion_.IdSucursal, idDocumento, idTransaccion);
             return std::nullopt;
         });
 }

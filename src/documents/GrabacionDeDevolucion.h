@@ -36,6 +36,15 @@ bool aplicarCredito(int numero);
 bool anularDevolucion(
     db::Conexion &c, const Sesion &s, int idDocumento, int idTransaccion, const std::optional<QString> &marca,
     const std::function<std::optional<QString>(const QString &idContacto, const QDateTime &ahora)> &resto);
+// The lock of the returns of one sale or goods receipt, held to the commit: a return's save takes
+// it before it weighs its source, and the source's void before it looks for live returns, so the
+// two never pass each other.
+void bloquearDevoluciones(db::Conexion &c, int idCompania, int idSucursal, int idDocumento, int idTransaccion);
+// Under that lock, the refusal of voiding a sale or receipt that a return not void links to: "No es
+// posible anular este documento, debido que el mismo tiene la devolución N; anule primero la
+// devolución."; nothing when none does.
+std::optional<QString> devolucionViva(db::Conexion &c, int idCompania, int idSucursal, int idDocumento,
+                                      int idTransaccion);
 // The lines of a voided document kept with zero quantity and amounts.
 void anularLineas(db::Conexion &c, const Sesion &s, int idDocumento, int idTransaccion);
 // The work rows of `idTrabajo` replaced, in one transaction, by a copy of a saved transaction of
@@ -85,9 +94,9 @@ public:
     // no longer exists.
     std::optional<QString> rechazoDeCambio(int idDocumento, int idTransaccion, bool anular);
     // Voids a saved return: header and lines zeroed, stock taken back out, the credit voided, the
-    // serial numbers removed. The customer is the header's as it is when the void locks it. Given
-    // the mark the return had when found, one changed since is refused. False when refused or
-    // failed (already shown or asked about).
+    // serial numbers removed (refused when one went out again since). The customer is the
+    // header's as it is when the void locks it. Given the mark the return had when found, one
+    // changed since is refused. False when refused or failed (already shown or asked about).
     bool AnularDocumento(int idDocumento, int idTransaccion, const std::optional<QString> &marca = std::nullopt);
     // The same without the mark; the customer the caller found is not used.
     bool AnularDocumento(int idDocumento, const QString &idContacto, int idTransaccion) {

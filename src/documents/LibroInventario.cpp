@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <type_traits>
@@ -748,7 +749,10 @@ void LibroInventario::grabarSeriales(int idSucursal, int idDocumento, int idTran
         {"c", idCompania_}, {"s", idSucursal}, {"d", idDocumento}, {"t", idTransaccion}, {"w", idTrabajo}};
     const db::Parametros guardado{{"c", idCompania_}, {"s", idSucursal}, {"d", idDocumento}, {"t", idTransaccion}};
     db::Transaccion t(cx_);
-    borrarSeriales(idSucursal, idDocumento, idTransaccion);
+    const std::set<SerialDeProducto> antes = serialesDe(idSucursal, idDocumento, idTransaccion);
+    cx_.modificar(QStringLiteral("DELETE FROM MovimientosSeriales WHERE IdCompania = :c AND IdSucursal = :s AND "
+                                 "IdDocumento = :d AND IdTransaccion = :t"),
+                  guardado);
     // A line deleted, retyped to another product or taken to 0 leaves its captured serials behind
     // in the work rows: only what the saved lines hold goes over.
     cx_.modificar(db::copiaDeFilas(QStringLiteral("MovimientosSeriales"), QStringLiteral("MovimientosSerialesTemp"),
@@ -769,41 +773,64 @@ void LibroInventario::grabarSeriales(int idSucursal, int idDocumento, int idTran
                                  QStringLiteral(" GROUP BY IdProducto ORDER BY IdProducto"),
                              guardado, cupo))
         throw RechazoEnLaGrabacion(*rechazo);
-    // Under each serial's lock: another workstation may have taken it out, or brought it in, meanwhile.
-    verificarSeriales(idSucursal, idDocumento, idTransaccion);
+    // Under each serial's lock: another workstation may have taken it out, or brought it in,
+    // meanwhile; and a serial the modification dropped may have moved on since it was saved.
+    const std::set<SerialDeProducto> ahora = serialesDe(idSucursal, idDocumento, idTransaccion);
+    std::set<SerialDeProducto> quitados;
+    std::set_difference(antes.begin(), antes.end(), ahora.begin(), ahora.end(),
+                        std::inserter(quitados, quitados.end()));
+    comprobarSeriales(idDocumento, ahora, quitados);
     t.confirmar();
 }
 
-void LibroInventario::verificarSeriales(int idSucursal, int idDocumento, int idTransaccion) {
-    std::vector<std::pair<QString, QString>> seriales;
+std::set<LibroInventario::SerialDeProducto> LibroInventario::serialesDe(int idSucursal, int idDocumento,
+                                                                        int idTransaccion) {
+    std::set<SerialDeProducto> r;
     cx_.recorrer(QStringLiteral("SELECT IdProducto, Serial FROM MovimientosSeriales WHERE IdCompania = :c AND "
-                                "IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t ORDER BY IdProducto, "
-                                "Serial"),
+                                "IdSucursal = :s AND IdDocumento = :d AND IdTransaccion = :t"),
                  {{"c", idCompania_}, {"s", idSucursal}, {"d", idDocumento}, {"t", idTransaccion}},
-                 [&](const QSqlQuery &q) { seriales.emplace_back(q.value(0).toString(), q.value(1).toString()); });
-    const bool saca = db::documentoSacaSerial(idDocumento);
+                 [&](const QSqlQuery &q) { r.emplace(q.value(0).toString(), q.value(1).toString()); });
+    return r;
+}
+
+void LibroInventario::verificarSeriales(int idSucursal, int idDocumento, int idTransaccion) {
+    comprobarSeriales(idDocumento, serialesDe(idSucursal, idDocumento, idTransaccion), {});
+}
+
+void LibroInventario::quitarSeriales(int idSucursal, int idDocumento, int idTransaccion) {
+    const std::set<SerialDeProducto> quitados = serialesDe(idSucursal, idDocumento, idTransaccion);
+    cx_.modificar(QStringLiteral("DELETE FROM MovimientosSeriales WHERE IdCompania = :c AND IdSucursal = :s AND "
+                                 "IdDocumento = :d AND IdTransaccion = :t"),
+                  {{"c", idCompania_}, {"s", idSucursal}, {"d", idDocumento}, {"t", idTransaccion}});
+    comprobarSeriales(idDocumento, {}, quitados);
+}
+
+void LibroInventario::comprobarSeriales(int idDocumento, const std::set<SerialDeProducto> &propios,
+                                        const std::set<SerialDeProducto> &quitados) {
+    std::set<SerialDeProducto> todos = propios;
+    todos.insert(quitados.begin(), quitados.end());
     db::Contadores contadores(cx_);
-    for (const auto &[producto, serial] : seriales) {
-        // Held to the commit: a second save of the same serial counts this one before it checks.
+    // All the locks first, in one order: two documents sharing serials never wait in a circle.
+    // Held to the commit: a second save of the same serial counts this one before it checks.
+    for (const auto &[producto, serial] : todos)
         contadores.bloquear(QStringLiteral("MovimientosSeriales/%1/%2/%3").arg(idCompania_).arg(producto, serial));
+    const bool saca = db::documentoSacaSerial(idDocumento);
+    for (const auto &[producto, serial] : todos) {
         int existencia = 0;
         cx_.recorrer(QStringLiteral("SELECT IdDocumento FROM MovimientosSeriales WHERE IdCompania = :c AND "
                                     "IdProducto = :p AND Serial = :n"),
                      {{"c", idCompania_}, {"p", producto}, {"n", serial}},
                      [&](const QSqlQuery &q) { existencia += db::documentoSacaSerial(q.value(0).toInt()) ? -1 : 1; });
-        if (saca && existencia < 0)
+        // The document's own serials by its direction; one it let go either way, as it now stands
+        // without it.
+        const bool propio = propios.count({producto, serial}) != 0;
+        if ((propio ? saca : true) && existencia < 0)
             throw RechazoEnLaGrabacion(
                 QStringLiteral("El serial %1 del producto %2 ya no está disponible.").arg(serial, producto));
-        if (!saca && existencia > 1)
+        if ((propio ? !saca : true) && existencia > 1)
             throw RechazoEnLaGrabacion(
                 QStringLiteral("El serial %1 del producto %2 ya está en existencia.").arg(serial, producto));
     }
-}
-
-void LibroInventario::borrarSeriales(int idSucursal, int idDocumento, int idTransaccion) {
-    cx_.modificar(QStringLiteral("DELETE FROM MovimientosSeriales WHERE IdCompania = :c AND IdSucursal = :s AND "
-                                 "IdDocumento = :d AND IdTransaccion = :t"),
-                  {{"c", idCompania_}, {"s", idSucursal}, {"d", idDocumento}, {"t", idTransaccion}});
 }
 
 } // namespace velmar

@@ -202,14 +202,18 @@ public:
     // replaced by those of the work id in MovimientosSerialesTemp for the products its saved lines
     // hold with a quantity above 0. A product with more serials than its lines' cap throws
     // RechazoEnLaGrabacion: the save rolls back. Every document then checks its serials, going out
-    // or coming in (verificarSeriales).
+    // or coming in (verificarSeriales), and those it no longer holds as quitarSeriales does.
     void grabarSeriales(int idSucursal, int idDocumento, int idTransaccion, int idTrabajo);
     // Each stored serial of the document checked under its own lock, held to the commit, against
     // every stored movement: one taken out must still have been in stock, one coming in must not
     // be in stock already. Throws RechazoEnLaGrabacion.
     void verificarSeriales(int idSucursal, int idDocumento, int idTransaccion);
-    // Removes the document's serial numbers (a void).
-    void borrarSeriales(int idSucursal, int idDocumento, int idTransaccion);
+    // Removes the document's serial numbers (a void) and checks each once its row is gone, under
+    // its lock, against every stored movement: another document may have moved it since (a sale of
+    // what a receipt brought, a new receipt of what a return took out), and it must still count 0
+    // or 1. Throws RechazoEnLaGrabacion ("ya no está disponible" below 0, "ya está en existencia"
+    // above 1).
+    void quitarSeriales(int idSucursal, int idDocumento, int idTransaccion);
 
 private:
     struct Pendiente {
@@ -244,6 +248,12 @@ private:
     // other rows stay queued to be verified by the write itself.
     void descartarLineasQueNoMueven(bool soloMezcladas = false);
     void encolarLineas(const QString &sql, const db::Parametros &p, int signo, bool reserva);
+    using SerialDeProducto = std::pair<QString, QString>; // product, serial
+    std::set<SerialDeProducto> serialesDe(int idSucursal, int idDocumento, int idTransaccion);
+    // The checks of verificarSeriales for `propios` (the document's rows, by its direction) and of
+    // quitarSeriales for `quitados`, every lock taken first in one order.
+    void comprobarSeriales(int idDocumento, const std::set<SerialDeProducto> &propios,
+                           const std::set<SerialDeProducto> &quitados);
 
     db::Conexion &cx_;
     int idCompania_;

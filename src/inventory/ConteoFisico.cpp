@@ -14,16 +14,12 @@ void ConteoFisico::iniciar(const std::optional<QString> &idAlmacen) {
     db::Transaccion t(cx_);
     db::Parametros p{{"c", sesion_.IdCompania}};
     const db::Dialecto &dialecto = cx_.dialecto();
-    // One start at a time: each numbers its rows from just above what the other companies keep.
+    // One start at a time. Its rows take numbers no earlier start gave (the identity goes on): a
+    // saved adjustment's line names its row by that number, and a row of a later count must not
+    // answer for it.
     if (const QString bloqueo = dialecto.bloquearTabla(QStringLiteral("ConteoFisicoDetalle")); !bloqueo.isEmpty())
         cx_.ejecutar(bloqueo);
     cx_.modificar(QStringLiteral("DELETE FROM ConteoFisicoDetalle WHERE IdCompania = :c"), p);
-    // Numbered anew: from 1 when no other company has a count in progress.
-    cx_.ejecutar(
-        dialecto.continuarIdentidad(),
-        {{"t", QStringLiteral("ConteoFisicoDetalle")},
-         {"c", QStringLiteral("IdRegistro")},
-         {"n", cx_.valor(QStringLiteral("SELECT COALESCE(MAX(IdRegistro), 0) + 1 FROM ConteoFisicoDetalle")).toInt()}});
     QString almacen;
     if (idAlmacen) {
         almacen = QStringLiteral(" AND I.IdAlmacen = :a");
@@ -53,10 +49,11 @@ std::optional<QString> ConteoFisico::registrar(const QString &idAlmacen, const Q
         modo == Modo::Sumar ? QStringLiteral("rCantidad = rCantidad + :q") : QStringLiteral("rCantidad = :q");
     // The book quantity is taken when the shelf is counted: what moved since the start is in it,
     // so a sale made in between is not taken again as a shortage. A row counted again after its
-    // adjustment is a new count, to be adjusted in its turn.
+    // adjustment is a new count, to be adjusted in its turn: its book is the stock as it would be
+    // without what the standing adjustments took, which stays theirs to give back.
     if (cx_.modificar(
-            QStringLiteral("UPDATE ConteoFisicoDetalle SET %1, sCantidad = COALESCE((%2), sCantidad), Ajustado = 0 "
-                           "WHERE IdCompania = :c AND IdAlmacen = :a AND IdProducto = :p")
+            QStringLiteral("UPDATE ConteoFisicoDetalle SET %1, sCantidad = COALESCE((%2) + Tomado, sCantidad), "
+                           "Ajustado = 0 WHERE IdCompania = :c AND IdAlmacen = :a AND IdProducto = :p")
                 .arg(asignar, existenciaActual()),
             {{"q", QVariant::fromValue(base)}, {"c", sesion_.IdCompania}, {"a", idAlmacen}, {"p", idProducto}}) == 0)
         return QStringLiteral("El producto no está en el conteo de este almacén.");
@@ -88,24 +85,27 @@ int ConteoFisico::cargarEnSalida(int idTrabajo, const QString &idMoneda) {
                                          "END")
                               .arg(moneda, tasa);
     db::Transaccion t(cx_);
-    // A row nothing was counted for has none on the shelf now: its book quantity is today's. An
-    // adjusted row is done with, whatever came in since.
+    // A row nothing was counted for has none on the shelf now: its book quantity is today's. A row
+    // a standing adjustment took from keeps the book that adjustment was measured against, whatever
+    // came in since; once everything taken is given back it is refreshed again.
     cx_.modificar(QStringLiteral("UPDATE ConteoFisicoDetalle SET sCantidad = COALESCE((%1), sCantidad) WHERE "
-                                 "IdCompania = :c AND rCantidad = 0 AND Ajustado = 0")
+                                 "IdCompania = :c AND rCantidad = 0 AND Ajustado = 0 AND Tomado = 0")
                       .arg(existenciaActual()),
                   {{"c", sesion_.IdCompania}});
     cx_.modificar(
         QStringLiteral(
             "INSERT INTO TransaccionesDetalleTemp (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
-            "IdTransaccionDetalle, IdTransaccionDetalleLink, IdAlmacen, IdProducto, ProductoNombre, IdProductoUnidad, "
+            "IdTransaccionDetalle, IdTransaccionLink, IdTransaccionDetalleLink, IdAlmacen, IdProducto, ProductoNombre, "
+            "IdProductoUnidad, "
             "Cantidad, Unidad, Valor, Total, Comentario, IdMoneda, ConInventario, ConSerial) SELECT C.IdCompania, :s, "
-            "%1, :t, C.IdRegistro, C.IdRegistro, C.IdAlmacen, C.IdProducto, C.ProductoNombre, C.IdProductoUnidad, "
-            "C.sCantidad - C.rCantidad, V.Unidad, "
-            "%2, (C.sCantidad - C.rCantidad) * (%2), '', :m, P.ConInventario, P.ConSerial FROM ConteoFisicoDetalle C "
+            "%1, :t, C.IdRegistro, C.IdRegistro, C.IdRegistro, C.IdAlmacen, C.IdProducto, C.ProductoNombre, "
+            "C.IdProductoUnidad, C.sCantidad - C.rCantidad - C.Tomado, V.Unidad, "
+            "%2, (C.sCantidad - C.rCantidad - C.Tomado) * (%2), '', :m, P.ConInventario, P.ConSerial FROM "
+            "ConteoFisicoDetalle C "
             "JOIN Productos P ON P.IdCompania = C.IdCompania AND P.IdProducto = C.IdProducto JOIN "
             "ProductosConversiones V ON V.IdCompania = C.IdCompania AND V.IdProducto = C.IdProducto AND "
             "V.IdProductoUnidad = C.IdProductoUnidad JOIN Monedas M ON M.IdCompania = C.IdCompania AND M.IdMoneda = "
-            "P.IdMonedaDeCompra WHERE C.IdCompania = :c AND C.Ajustado = 0 AND C.sCantidad - C.rCantidad <> 0")
+            "P.IdMonedaDeCompra WHERE C.IdCompania = :c AND C.sCantidad - C.rCantidad - C.Tomado <> 0")
             .arg(documentoDeInventario::AjusteDeSalida)
             .arg(valor),
         p);
@@ -121,22 +121,54 @@ int ConteoFisico::cargarEnSalida(int idTrabajo, const QString &idMoneda) {
     return ultimo;
 }
 
-std::optional<QString> ConteoFisico::ajustar(db::Conexion &c, int idCompania, const QString &lineasDeTrabajo,
-                                             const db::Parametros &trabajo) {
-    db::Parametros p = trabajo;
-    p.emplace_back("cc", idCompania);
-    // Each count row is adjusted once, whatever import brings it: of two adjustments imported from
-    // the same count, the second to save finds one of its rows adjusted and is refused, even when
-    // the first left some of the rows out. Only the lines the import brought name their row: a line
-    // typed by hand may carry any line number.
-    const QString filas = QStringLiteral("IdCompania = :cc AND IdRegistro IN (SELECT T.IdTransaccionDetalleLink FROM "
-                                         "%1 AND T.IdDocumentoLink IS NULL AND T.IdTransaccionDetalleLink IS NOT NULL)")
-                              .arg(lineasDeTrabajo);
-    const int ajustadas = c.modificar(
-        QStringLiteral("UPDATE ConteoFisicoDetalle SET sCantidad = rCantidad, Ajustado = 1 WHERE Ajustado = 0 AND ") +
-            filas,
-        p);
-    if (ajustadas < c.valor(QStringLiteral("SELECT COUNT(*) FROM ConteoFisicoDetalle WHERE ") + filas, p).toInt())
+namespace {
+// What the lines of `lineas` (aliased T) named by one count row take from it, in base units, as
+// the stock ledger moves them. A line names its row in both IdTransaccionLink and
+// IdTransaccionDetalleLink (IdDocumentoLink empty); a line typed by hand names none, and one
+// imported before both were written reaches no row.
+QString tomadoPorLasLineas(const db::Dialecto &d, const QString &lineas) {
+    return QStringLiteral("(SELECT SUM(%1) FROM %2 AND T.IdDocumentoLink IS NULL AND T.IdTransaccionLink = "
+                          "ConteoFisicoDetalle.IdRegistro AND T.IdTransaccionDetalleLink = "
+                          "ConteoFisicoDetalle.IdRegistro)")
+        .arg(d.redondear(QStringLiteral("COALESCE(T.Cantidad, 0) * COALESCE(T.Unidad, 0)")), lineas);
+}
+
+QString filasNombradas(const QString &lineas) {
+    return QStringLiteral("IdCompania = :cc AND IdRegistro IN (SELECT T.IdTransaccionLink FROM %1 AND "
+                          "T.IdDocumentoLink IS NULL AND T.IdTransaccionLink = T.IdTransaccionDetalleLink)")
+        .arg(lineas);
+}
+} // namespace
+
+void ConteoFisico::devolver(db::Conexion &c, int idCompania, const QString &lineas, const db::Parametros &p) {
+    db::Parametros q = p;
+    q.emplace_back("cc", idCompania);
+    c.modificar(QStringLiteral("UPDATE ConteoFisicoDetalle SET Tomado = %1 WHERE %2")
+                    .arg(c.dialecto().redondear(
+                             QStringLiteral("Tomado - COALESCE(%1, 0)").arg(tomadoPorLasLineas(c.dialecto(), lineas))),
+                         filasNombradas(lineas)),
+                q);
+}
+
+std::optional<QString> ConteoFisico::tomar(db::Conexion &c, int idCompania, const QString &lineas,
+                                           const db::Parametros &p) {
+    db::Parametros q = p;
+    q.emplace_back("cc", idCompania);
+    const db::Dialecto &d = c.dialecto();
+    const QString filas = filasNombradas(lineas);
+    const QString nuevo = d.redondear(QStringLiteral("Tomado + COALESCE(%1, 0)").arg(tomadoPorLasLineas(d, lineas)));
+    const QString diferencia = d.redondear(QStringLiteral("sCantidad - rCantidad"));
+    // Taken by a conditional update, which waits for a save that holds the row and then reads it
+    // anew: a row nothing was taken from gives its line whatever it holds; otherwise what the
+    // adjustments take together stays within the row's difference and on its side. Of two imports
+    // of one count the second to save finds the first's take and is refused, even when the first
+    // left some of the rows out or lowered them.
+    const int tomadas = c.modificar(
+        QStringLiteral("UPDATE ConteoFisicoDetalle SET Tomado = %1 WHERE %2 AND (Tomado = 0 OR (ABS(%1) <= ABS(%3) "
+                       "AND (%1) * (%3) >= 0))")
+            .arg(nuevo, filas, diferencia),
+        q);
+    if (tomadas < c.valor(QStringLiteral("SELECT COUNT(*) FROM ConteoFisicoDetalle WHERE ") + filas, q).toInt())
         return MensajeYaAjustado;
     return std::nullopt;
 }
@@ -155,12 +187,15 @@ FilasEnMemoria ConteoFisico::listado(bool soloDiferencias) {
                              QStringLiteral("sCantidad"),      QStringLiteral("rCantidad"),
                              QStringLiteral("Ajuste"),         QStringLiteral("Ubicacion")};
     FilasEnMemoria filas(campos);
+    // The book quantity as the standing adjustments left it, so that it less the counted one is
+    // what is still open.
     QSqlQuery q = cx_.ejecutar(
-        QStringLiteral("SELECT C.IdAlmacen, C.IdProducto, C.ProductoNombre, C.IdProductoUnidad, C.sCantidad, "
-                       "C.rCantidad, C.sCantidad - C.rCantidad AS Ajuste, P.Ubicacion FROM ConteoFisicoDetalle C "
+        QStringLiteral("SELECT C.IdAlmacen, C.IdProducto, C.ProductoNombre, C.IdProductoUnidad, C.sCantidad - "
+                       "C.Tomado, C.rCantidad, C.sCantidad - C.rCantidad - C.Tomado AS Ajuste, P.Ubicacion FROM "
+                       "ConteoFisicoDetalle C "
                        "JOIN Productos P ON P.IdCompania = C.IdCompania AND P.IdProducto = C.IdProducto WHERE "
                        "C.IdCompania = :c%1 ORDER BY C.IdAlmacen, P.Ubicacion, C.IdProducto")
-            .arg(soloDiferencias ? QStringLiteral(" AND C.sCantidad - C.rCantidad <> 0") : QString()),
+            .arg(soloDiferencias ? QStringLiteral(" AND C.sCantidad - C.rCantidad - C.Tomado <> 0") : QString()),
         {{"c", sesion_.IdCompania}});
     while (q.next()) {
         QVariantList fila;

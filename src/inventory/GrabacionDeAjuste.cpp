@@ -54,6 +54,9 @@ Dinero aMoneda(ServicioDinero &dinero, const QString &origen, const QString &des
 
 const QString delDocumento = QStringLiteral("IdCompania = :c AND IdSucursal = :s AND IdDocumento = :d AND "
                                             "IdTransaccion = :t");
+// The stored lines of one document, aliased T, for the count's statements.
+const QString lineasGuardadas = QStringLiteral("TransaccionesDetalle T WHERE T.IdCompania = :c AND T.IdSucursal = :s "
+                                               "AND T.IdDocumento = :d AND T.IdTransaccion = :t");
 
 } // namespace
 
@@ -98,16 +101,15 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::grabar(const Fila &cabecera, con
 }
 
 GrabacionDeAjuste::Resultado GrabacionDeAjuste::grabarTrabajo(const Fila &cabecera, int idTransaccion, bool modificado,
-                                                              int idTrabajo, bool desdeConteo) {
+                                                              int idTrabajo) {
     if (politica_.entra) throw std::logic_error("grabarTrabajo: solo ajustes que sacan");
     try {
-        return escribir(cabecera, {}, idTransaccion, modificado, idTrabajo, desdeConteo);
+        return escribir(cabecera, {}, idTransaccion, modificado, idTrabajo);
     } catch (const RechazoEnLaGrabacion &e) { return e.mensaje(); }
 }
 
 GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, const std::vector<Fila> &lineas,
-                                                         int idTransaccion, bool modificado, int idTrabajo,
-                                                         bool desdeConteo) {
+                                                         int idTransaccion, bool modificado, int idTrabajo) {
     // Without lines given, they are the work rows with a product, copied in one statement.
     const bool delTrabajo = lineas.empty();
     const db::Parametros trabajo{{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"w", idTrabajo}};
@@ -143,8 +145,15 @@ GrabacionDeAjuste::Resultado GrabacionDeAjuste::escribir(const Fila &cabecera, c
     if (auto rechazo = libro.serialesDeMas(sesion_.IdSucursal, idTrabajo, cupo)) return *rechazo;
     db::Transaccion t(cx_);
     Numeracion(cx_, sesion_).tomarTurno();
-    if (desdeConteo && delTrabajo)
-        if (auto ajustado = ConteoFisico::ajustar(cx_, sesion_.IdCompania, lineasDeTrabajo, trabajo)) return *ajustado;
+    // The count rows the lines came from, told by their links: a modification first takes back what
+    // its stored lines took (a line removed gives everything back), then the lines saved take theirs.
+    if (delTrabajo && doc == documentoDeInventario::AjusteDeSalida) {
+        if (modificado)
+            ConteoFisico::devolver(
+                cx_, sesion_.IdCompania, lineasGuardadas,
+                {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", doc}, {"t", idTransaccion}});
+        if (auto ajustado = ConteoFisico::tomar(cx_, sesion_.IdCompania, lineasDeTrabajo, trabajo)) return *ajustado;
+    }
     const QDateTime ahora = dinero.fechaHoraServidor();
     Grabado r;
     r.IdTransaccion = idTransaccion;
@@ -501,6 +510,11 @@ std::optional<RechazoDeEstado> GrabacionDeAjuste::anular(int idTransaccion, cons
         libro.revertirLineas(politica_.IdDocumento, sesion_.IdSucursal, idTransaccion, Reversion::Anulacion);
     else
         libro.aplicarLineas(politica_.IdDocumento, sesion_.IdSucursal, idTransaccion, std::numeric_limits<int>::max());
+    // What its lines took from the count they came from, read before they go to 0.
+    if (politica_.IdDocumento == documentoDeInventario::AjusteDeSalida)
+        ConteoFisico::devolver(
+            cx_, sesion_.IdCompania, lineasGuardadas,
+            {{"c", sesion_.IdCompania}, {"s", sesion_.IdSucursal}, {"d", politica_.IdDocumento}, {"t", idTransaccion}});
     cx_.modificar(
         QStringLiteral("UPDATE TransaccionesDetalle SET Cantidad = 0, FOB = 0, Descuento = 0, Valor = 0, "
                        "Impuesto = 0, Gastos = 0, Total = 0 WHERE %1")
@@ -510,7 +524,7 @@ std::optional<RechazoDeEstado> GrabacionDeAjuste::anular(int idTransaccion, cons
         libro.moverReservas(reservas, sesion_.ConReservaEnInventario);
         libro.aplicar(Negativos::Permitir);
     }
-    libro.borrarSeriales(sesion_.IdSucursal, politica_.IdDocumento, idTransaccion);
+    libro.quitarSeriales(sesion_.IdSucursal, politica_.IdDocumento, idTransaccion);
     t.confirmar();
     return std::nullopt;
 }

@@ -66,11 +66,12 @@ public:
                      std::optional<int> idTrabajo = std::nullopt);
     // The same save for a kind that takes goods out, its lines being the work rows of `idTrabajo`
     // with a product: copied, moved in stock and costed a whole set per statement, however many.
-    // `desdeConteo`: the lines came from the physical count, whose rows are marked adjusted in the
-    // same transaction (refused, with nothing written, when they were adjusted already).
-    Resultado grabarTrabajo(const Fila &cabecera, int idTransaccion, bool modificado, int idTrabajo,
-                            bool desdeConteo = false);
-    // Voids a saved adjustment: its stock given back, its lines kept at 0, its serials removed; an
+    // An exit's lines imported from the physical count take from the count rows their links name,
+    // in the same transaction (refused, with nothing written, when another adjustment took from
+    // them since); a modification first takes back what its stored lines took.
+    Resultado grabarTrabajo(const Fila &cabecera, int idTransaccion, bool modificado, int idTrabajo);
+    // Voids a saved adjustment: its stock given back, and to the physical count what an exit's lines
+    // took from it, its lines kept at 0, its serials removed; an
     // entry leaves the average cost as it came in, the last costs stay. A second void is refused and
     // reverses nothing; given the mark it had when found, one changed since is refused too.
     std::optional<RechazoDeEstado> anular(int idTransaccion, const std::optional<QString> &marca = std::nullopt);
@@ -78,7 +79,7 @@ public:
 private:
     // The save itself; without `lineas` they are the work rows.
     Resultado escribir(const Fila &cabecera, const std::vector<Fila> &lineas, int idTransaccion, bool modificado,
-                       int idTrabajo, bool desdeConteo = false);
+                       int idTrabajo);
     // `mismaMoneda`: a modification still in the currency it was saved in, whose lines saved again as
     // they were leave the product's last cost.
     void escribirLineasDeTrabajo(const QString &lineasDeTrabajo, const db::Parametros &trabajo, int idTransaccion,

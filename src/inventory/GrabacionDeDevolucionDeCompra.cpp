@@ -105,6 +105,17 @@ ResultadoDeDevolucionDeCompra GrabacionDeDevolucionDeCompra::escribir(const Soli
     const auto hOpt = cx_.primeraFila(QStringLiteral("SELECT * FROM TransaccionesTemp") + delTrabajoDev, pt);
     if (!hOpt) throw std::runtime_error("sin encabezado de trabajo");
     const QSqlRecord &h = *hOpt;
+    // The receipt it was brought from, weighed under the lock its void takes: one voided since the
+    // import gets the import's refusal, and one not yet voided waits for this return.
+    if (!h.value(QStringLiteral("IdTransaccionLink")).isNull() &&
+        h.value(QStringLiteral("IdDocumentoLink")).toInt() == IdDocumentoRecibo) {
+        const ClaveDocumento recibo{sesion_.IdCompania, h.value(QStringLiteral("IdSucursalLink")).toInt(),
+                                    IdDocumentoRecibo, h.value(QStringLiteral("IdTransaccionLink")).toInt()};
+        devolucion::bloquearDevoluciones(cx_, recibo.IdCompania, recibo.IdSucursal, recibo.IdDocumento, recibo.id);
+        if (auto rechazo = rechazoAlImportar(cx_, TablaConEstado::transacciones(), recibo);
+            rechazo && rechazo->motivo == RechazoDeEstado::Motivo::Nulo)
+            throw DocumentoRechazado(*rechazo);
+    }
     const QDateTime ahora = servicio.fechaHoraServidor();
     const Dinero totalGeneral = Dinero::desdeVariant(h.value(QStringLiteral("TotalGeneral"))).redondear(2);
     r.Fecha = h.value(QStringLiteral("Fecha")).toDateTime();
@@ -227,7 +238,7 @@ bool GrabacionDeDevolucionDeCompra::AnularDocumento(int IdTransaccion, const std
             libro.aplicar(Negativos::Permitir);
             devolucion::anularLineas(cx_, sesion_, IdDocumento, IdTransaccion);
             // A void document takes nothing out: its serials are in stock again.
-            libro.borrarSeriales(sesion_.IdSucursal, IdDocumento, IdTransaccion);
+            libro.quitarSeriales(sesion_.IdSucursal, IdDocumento, IdTransaccion);
             return std::nullopt;
         });
 }

@@ -47,7 +47,8 @@ public:
     // Telefono1, IdPais ... stand for the supplier's Contacto* columns); names it lacks stay.
     void escribirCabecera(int idTrabajo, const QHash<QString, QVariant> &cabecera);
     // The checks in their order, then the save. A modified return whose new total falls below what
-    // was applied of its credit is refused, nothing written.
+    // was applied of its credit is refused, nothing written; so is a return of a receipt voided
+    // since it was brought in.
     ResultadoDeDevolucionDeCompra grabar(const SolicitudDeDevolucionDeCompra &s);
     static QString mensajeMenorQueLoAplicado() {
         return QStringLiteral("El total de la devolución no puede ser menor a lo aplicado de su crédito.");
@@ -57,8 +58,9 @@ public:
                                const std::function<void(int numero)> &abrirCredito);
 
     // Voids a saved return: header "Nulo" with zero totals, lines kept at 0, the stock given back,
-    // its credit void. A return whose credit was applied is refused, as is a second void and,
-    // given the mark it had when found, one changed since. The supplier is the header's as it is
+    // its credit void, its serials removed. A return whose credit was applied is refused, as is a
+    // second void, one whose serial came back in since, and, given the mark it had when found, one
+    // changed since. The supplier is the header's as it is
     // when the void locks it. False when refused or failed (already shown).
     bool AnularDocumento(int IdTransaccion, const std::optional<QString> &marca = std::nullopt);
     // The same without the mark; the supplier the caller found is not used.

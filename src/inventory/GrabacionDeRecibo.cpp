@@ -2,6 +2,7 @@
 #include "Diccionario.h"
 #include "EstadoDeDocumento.h"
 #include "FilasPorSentencia.h"
+#include "GrabacionDeDevolucion.h"
 #include "GrabacionDeOrden.h"
 #include "LibroInventario.h"
 #include "Numeracion.h"
@@ -715,6 +716,12 @@ CxpRecibo GrabacionDeRecibo::cxpDe(const Fila &h, const Grabado &r, const std::v
 }
 
 std::optional<QString> GrabacionDeRecibo::anular(int idTransaccion, const std::optional<QString> &marca) {
+    try {
+        return anularEnTransaccion(idTransaccion, marca);
+    } catch (const RechazoEnLaGrabacion &e) { return e.mensaje(); }
+}
+
+std::optional<QString> GrabacionDeRecibo::anularEnTransaccion(int idTransaccion, const std::optional<QString> &marca) {
     ServicioDinero servicio([this]() -> db::Conexion & { return cx_; }, sesion_);
     LibroInventario libro(cx_, sesion_.IdCompania);
     db::Transaccion t(cx_);
@@ -734,6 +741,10 @@ std::optional<QString> GrabacionDeRecibo::anular(int idTransaccion, const std::o
                                       {QStringLiteral("ModificadoEn"), servicio.fechaHoraServidor()}},
                                      marca))
         return rechazo->mensaje;
+    // A purchase return still sends back what the receipt brought: voiding the receipt first would
+    // take it out twice.
+    if (auto viva = devolucion::devolucionViva(cx_, sesion_.IdCompania, sesion_.IdSucursal, IdDocumento, idTransaccion))
+        return viva;
     CxpDeRecibo cxp(cx_, sesion_);
     if (cxp.conAplicacionesAjenas(idTransaccion)) return mensajeConAplicaciones();
     cxp.anularRecibo(idTransaccion);
@@ -781,7 +792,7 @@ std::optional<QString> GrabacionDeRecibo::anular(int idTransaccion, const std::o
     moverTrasOrden(ordenes, libro);
     libro.aplicar(Negativos::Permitir);
     // What a void receipt brought in is not in stock: its serials may be received again.
-    libro.borrarSeriales(sesion_.IdSucursal, IdDocumento, idTransaccion);
+    libro.quitarSeriales(sesion_.IdSucursal, IdDocumento, idTransaccion);
     t.confirmar();
     return std::nullopt;
 }

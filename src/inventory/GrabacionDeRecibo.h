@@ -102,8 +102,9 @@ public:
     // Voids a saved receipt in one transaction: the header "Nulo" with zero totals, its payables
     // and automatic payments, the goods out of stock, the order's received quantities given back
     // (a closed order open again with all it has pending on order), the lines kept with zero
-    // amounts. The refusal's text, with nothing written, when it is void already, changed since
-    // it was found (given the mark it had then) or other documents settle its payables.
+    // amounts, its serial numbers removed. The refusal's text, with nothing written, when it is void
+    // already, changed since it was found (given the mark it had then), other documents settle its
+    // payables, a purchase return not void links to it or a serial it brought has gone out since.
     std::optional<QString> anular(int idTransaccion, const std::optional<QString> &marca = std::nullopt);
 
     // The company's switches of the landed cost.
@@ -112,6 +113,8 @@ public:
     }
 
 private:
+    // anular's transaction; a refusal found in it is thrown as RechazoEnLaGrabacion.
+    std::optional<QString> anularEnTransaccion(int idTransaccion, const std::optional<QString> &marca);
     Grabado escribir(const Fila &cabecera, const std::vector<Fila> &lineas, const std::vector<Fila> &liquidacion,
                      int idTrabajo, std::optional<int> idGuardado, const Respuestas &respuestas);
     // The product costs of one line, per base unit, into the product's purchase currency; nothing

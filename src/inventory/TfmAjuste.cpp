@@ -13,6 +13,7 @@
 #include "ImpresionPorLote.h"
 #include "Mensajes.h"
 #include "PrecioDeCompra.h"
+#include "RechazoEnLaGrabacion.h"
 #include "SalidaDeDocumento.h"
 #include "TDM.h"
 #include "TfmDlgSeriales.h"
@@ -200,7 +201,7 @@ bool TfmAjuste::Grabar() {
     const bool modificado = filas_.idGuardado().has_value();
     const bool grabado = grabarYEmpezarOtro(QString::fromUtf8(politica_.nombre), [&] {
         GrabacionDeAjuste grabacion(tdm_.Velmar(), tdm_.Sesion, politica_);
-        const auto r = enTrabajo ? grabacion.grabarTrabajo(cabecera, id, modificado, filas_.idTrabajo(), desdeConteo())
+        const auto r = enTrabajo ? grabacion.grabarTrabajo(cabecera, id, modificado, filas_.idTrabajo())
                                  : grabacion.grabar(cabecera, todas, id, modificado, filas_.idTrabajo());
         if (const auto *estado = std::get_if<RechazoDeEstado>(&r)) {
             estado->mostrar();
@@ -292,6 +293,9 @@ bool TfmAjuste::AnularDocumento(int IdTransaccion, const std::optional<QString> 
         const auto rechazo = GrabacionDeAjuste(tdm_.Velmar(), tdm_.Sesion, politica_).anular(IdTransaccion, marca);
         if (rechazo) rechazo->mostrar();
         return !rechazo;
+    } catch (const RechazoEnLaGrabacion &e) {
+        // A serial moved on by another document since; rolled back already.
+        Mensajes::advertencia(e.mensaje());
     } catch (const std::exception &e) { FalloDelProceso(e); }
     return false;
 }

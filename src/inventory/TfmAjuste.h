@@ -51,8 +51,6 @@ protected:
     // 1 incoming, 2 outgoing, 0 none: goods in take new serials, goods out those in stock, and an
     // exit takes none where the stock is reserved by the sales.
     virtual int modoDeSeriales() const;
-    // Whether the document's lines came from the physical count (its save marks the count adjusted).
-    virtual bool desdeConteo() const { return false; }
     void lineaTerminada() override { sbSerialClick(); }
     std::vector<std::pair<QString, QVariant>> claveDeLinea() const override;
     bool imprimirAlGrabar_ = false;

@@ -20,7 +20,6 @@ public:
 
 protected:
     void nuevoRegistro() override;
-    bool desdeConteo() const override { return ImportarConteo; }
 };
 
 } // namespace velmar

@@ -136,9 +136,8 @@ void TablaDeBandas::Agregar() {
 }
 
 void TablaDeBandas::Grabar() {
-    if (!detalle_->editando()) return;
-    // The set does not learn the number the database gave the band: read the bands again.
-    if (detalle_->grabar()) leer();
+    // The set reads back the number the database gave the band, which stays current.
+    detalle_->grabar();
 }
 
 void TablaDeBandas::Cancelar() { detalle_->cancelar(); }

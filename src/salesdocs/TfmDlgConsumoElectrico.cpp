@@ -260,6 +260,9 @@ void TfmDlgConsumoElectrico::sbTarifasClick() {
 }
 
 void TfmDlgConsumoElectrico::sbCalcularClick() {
+    // The row entering the grid added holds nothing typed: it is dropped, not stored as an empty
+    // appliance.
+    if (gridConsumo->lineaNuevaIntacta()) gridConsumo->borrarLinea(false);
     if (qrConsumo->editando() && !gridConsumo->grabarLinea()) return;
     ConjuntoDatos &lineas = *documento_.qrDetalle;
     if (lineas.editando()) lineas.cancelar();

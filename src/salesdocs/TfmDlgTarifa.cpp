@@ -74,13 +74,34 @@ TfmDlgTarifa::TfmDlgTarifa(TDM &tdm, QWidget *padre) : DialogoConCeldas(padre) {
         qrDetalle->setValor(QStringLiteral("Tipo"), QStringLiteral("E"));
     };
     qrDetalle->antesDeInsertar = [this] {
+        // A tariff still being typed (its key not yet whole, so no cell posted it) is posted first,
+        // blanks refused, as its own bar's "Grabar" posts it.
+        if (qrTarifa->editando()) {
+            try {
+                if (!gridTarifa->grabarLinea()) throw ConjuntoDatos::Abortar{};
+            } catch (const ErrorDatos &e) {
+                Mensajes::error(e.mensaje());
+                throw ConjuntoDatos::Abortar{};
+            }
+        }
         if (qrTarifa->vacio() || qrTarifa->editando()) throw ConjuntoDatos::Abortar{};
     };
     qrTarifa->alDesplazar = [this] { leerDetalle(); };
+    // A tariff posted (a new one, or its key typed over): the bands below are its own.
+    qrTarifa->despuesDeGrabar = [this] {
+        if (!qrDetalle->editando()) leerDetalle();
+    };
     gridTarifa = new GrillaLineas(*qrTarifa, this);
     gridTarifa->setObjectName(QStringLiteral("gridTarifa"));
     gridDetalle = new GrillaLineas(*qrDetalle, this);
     gridDetalle->setObjectName(QStringLiteral("gridDetalle"));
+    // Both grids are ordered by a typed key: a new row posted stays where it was typed (read again,
+    // it would move before others with the cursor, and the next Tab would open another row), and
+    // is posted only once its key is whole.
+    for (GrillaLineas *g : {gridTarifa, gridDetalle}) {
+        g->setSinReleer();
+        g->setEsperarClave();
+    }
     for (const char *oculta : {"Distribuidor", "Tarifa"})
         gridDetalle->setColumnHidden(qrDetalle->indiceCampo(QLatin1String(oculta)), true);
     gridDetalle->setLista(QStringLiteral("Tipo"), [] {

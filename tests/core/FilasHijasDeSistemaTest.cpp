@@ -589,9 +589,9 @@ TEST_P(FilasHijasDeSistema, UnaClaveNuevaConBlancosSeRechazaJuntoALaQueExiste) {
         EXPECT_TRUE(principal->Area()->subWindowList().isEmpty());
     }
 
-    // The tariffs of the electricity study: a line is posted as each cell is left, so the tariff
-    // typed first is refused for the missing distributor; the refused line left in edit makes the
-    // close ask.
+    // The tariffs of the electricity study: a new line waits for its whole key, so the tariff typed
+    // first goes on to the distributor without a word; the key whole, the line is refused as one
+    // that exists, and the refused line left in edit makes the close ask.
     SCOPED_TRACE("tarifa");
     claves();
     mensajes.mostrados.clear();
@@ -611,7 +611,6 @@ TEST_P(FilasHijasDeSistema, UnaClaveNuevaConBlancosSeRechazaJuntoALaQueExiste) {
     TfmDlgTarifa tarifas(tdm, principal.get());
     tarifas.Mostrar();
     EXPECT_EQ(mensajes.textos(),
-              (QStringList{QStringLiteral("Existen campos que no pueden estar en blanco."),
-                           QStringLiteral("Este registro ya existe."), QStringLiteral("Cancelar cambios?")}));
+              (QStringList{QStringLiteral("Este registro ya existe."), QStringLiteral("Cancelar cambios?")}));
     EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM TarifaConsumo WHERE Tarifa = 'BTS1'")).toInt(), 1);
 }

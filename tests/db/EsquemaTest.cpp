@@ -171,9 +171,10 @@ TEST_P(EsquemaVacio, UnaBaseNuevaEsLaMismaQueLaBaseConCadaPaso) {
 }
 
 TEST_P(EsquemaCompleto, BaseNuevaTerminaEnElUltimoPasoConSusFilasDeVersion) {
-    EXPECT_EQ(Actualizador::versionActual(cx()), 128);
-    EXPECT_EQ(versiones(cx()), (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7",
-                                            "11.8", "11.9", "12.1", "12.2", "12.3", "12.5", "12.6", "12.7", "12.8"}));
+    EXPECT_EQ(Actualizador::versionActual(cx()), 129);
+    EXPECT_EQ(versiones(cx()),
+              (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7", "11.8", "11.9", "12.1",
+                           "12.2", "12.3", "12.5", "12.6", "12.7", "12.8", "12.9"}));
     EXPECT_EQ(
         cx().valor(QStringLiteral("SELECT COUNT(*) FROM Documentos WHERE IdCompania = 1 AND IdSucursal = 1")).toInt(),
         25);
@@ -204,27 +205,27 @@ TEST(Esquema, SqliteYPostgresTienenLasMismasTablasYColumnas) {
     EXPECT_GT(a.size(), 1000);
 }
 
-TEST_P(EsquemaBase, DesdeDiezOchoCorrenDieciochoPasosConUnaPreguntaDobleYLosDosAvisos) {
+TEST_P(EsquemaBase, DesdeDiezOchoCorrenDiecinuevePasosConUnaPreguntaDobleYLosDosAvisos) {
     llevarA(108);
     Guion g;
     g.respuestas = {true, true};
     Actualizador act(cx(), g.interaccion());
     ASSERT_TRUE(act.ejecutar());
-    EXPECT_EQ(act.pasosEjecutados(), 18);
+    EXPECT_EQ(act.pasosEjecutados(), 19);
     EXPECT_EQ(g.preguntas, (QStringList{Actualizador::preguntaPermitir, Actualizador::preguntaRespaldo}));
     EXPECT_EQ(g.avisos, (QStringList{Actualizador::validar109, Actualizador::validar111}));
     EXPECT_EQ(g.progreso, 1);
-    EXPECT_EQ(Actualizador::versionActual(cx()), 128);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 129);
 }
 
-TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosSesentaYOchoPasos) {
+TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosSesentaYNuevePasos) {
     cx().ejecutar(QStringLiteral("INSERT INTO Version (Version, Fecha) VALUES (4.5, '20070101')"));
     cx().ejecutar(QStringLiteral("INSERT INTO Version (Version, Fecha) VALUES (4.2, '20061201')"));
     Guion g;
     g.respuestas = {true, true};
     Actualizador act(cx(), g.interaccion());
     ASSERT_TRUE(act.ejecutar()) << g.errores.join(u'\n').toStdString();
-    EXPECT_EQ(act.pasosEjecutados(), 68);
+    EXPECT_EQ(act.pasosEjecutados(), 69);
     EXPECT_EQ(g.preguntas.size(), 2);
     EXPECT_EQ(filasDeVersion(cx()), (QStringList{
                                         QStringLiteral("10.9|20080110|Notificación de Vencimientos"),
@@ -247,6 +248,7 @@ TEST_P(EsquemaBase, DesdeCuatroCincoCorrenLosSesentaYOchoPasos) {
                                                        "línea"),
                                         QStringLiteral("12.7|20261215|Otras claves que difieren sólo en blancos"),
                                         QStringLiteral("12.8|20261217|Fechas en una sola forma"),
+                                        QStringLiteral("12.9|20261217|Lo tomado del conteo físico"),
                                     }));
 }
 
@@ -296,7 +298,7 @@ TEST_P(EsquemaBase, UnNoNoCorreNadaYElSiguientePasoPreguntaOtraVez) {
     ASSERT_GE(g.preguntas.size(), 3);
     EXPECT_EQ(g.preguntas.mid(0, 3), (QStringList{Actualizador::preguntaPermitir, Actualizador::preguntaPermitir,
                                                   Actualizador::preguntaRespaldo}));
-    EXPECT_EQ(g.preguntas.count(Actualizador::preguntaPermitir), 17);
+    EXPECT_EQ(g.preguntas.count(Actualizador::preguntaPermitir), 18);
     EXPECT_EQ(Actualizador::versionActual(cx()), 109);
     EXPECT_EQ(g.progreso, 0);
 }
@@ -430,7 +432,7 @@ TEST_P(EsquemaBase, PasoCientoVeintitresInformaLosCodigosConBlancosDeCadaMaestro
     Guion g;
     g.respuestas = {true, true};
     ASSERT_TRUE(Actualizador(cx(), g.interaccion()).ejecutar()) << g.errores.join(u'\n').toStdString();
-    EXPECT_EQ(Actualizador::versionActual(cx()), 128);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 129);
     ASSERT_EQ(g.avisos.size(), 1);
     EXPECT_EQ(g.avisos[0],
               QStringLiteral("Los siguientes códigos difieren sólo en espacios en blanco; no se unieron.\r\n"
@@ -469,7 +471,7 @@ TEST_P(EsquemaBase, PasoCientoVeintisieteInformaLasOtrasClavesConBlancosSinUnirl
     Guion g;
     g.respuestas = {true, true};
     ASSERT_TRUE(Actualizador(cx(), g.interaccion()).ejecutar()) << g.errores.join(u'\n').toStdString();
-    EXPECT_EQ(Actualizador::versionActual(cx()), 128);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 129);
     EXPECT_EQ(g.avisos,
               QStringList{QStringLiteral(
                   "Los siguientes códigos difieren sólo en espacios en blanco; no se unieron.\r\n"
@@ -510,7 +512,7 @@ TEST_P(EsquemaBase, PasoCientoVeintidosRehaceLosIndicesDeBusquedaYHallaLasFilasQ
     Guion g;
     g.respuestas = {true, true};
     ASSERT_TRUE(Actualizador(cx(), g.interaccion()).ejecutar()) << g.errores.join(u'\n').toStdString();
-    EXPECT_EQ(Actualizador::versionActual(cx()), 128);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 129);
     EXPECT_FALSE(Esquema(cx()).faltanIndices());
     if (sqlite) {
         EXPECT_EQ(cx().valor(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'ixb_clientes_1'")).toString(),
@@ -577,9 +579,10 @@ TEST_P(EsquemaBase, DosEstacionesActualizanALaVezSinRepetirPasos) {
     delete a;
     delete b;
     EXPECT_EQ(fallos.load(), 0);
-    EXPECT_EQ(corridos.load(), 68);
-    EXPECT_EQ(versiones(cx()), (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7",
-                                            "11.8", "11.9", "12.1", "12.2", "12.3", "12.5", "12.6", "12.7", "12.8"}));
+    EXPECT_EQ(corridos.load(), 69);
+    EXPECT_EQ(versiones(cx()),
+              (QStringList{"10.9", "11", "11.1", "11.2", "11.3", "11.4", "11.5", "11.6", "11.7", "11.8", "11.9", "12.1",
+                           "12.2", "12.3", "12.5", "12.6", "12.7", "12.8", "12.9"}));
 }
 
 TEST_P(EsquemaCompleto, LosImportesSeGuardanRedondeadosALaEscalaDeSuColumna) {
@@ -941,7 +944,7 @@ TEST_P(EsquemaCompleto, UnaBaseSinLosNombresDeVentanasLosRecibeSinTocarLosQueTie
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT COUNT(*) FROM Ventanas")).toInt(), todas);
     EXPECT_EQ(cx().valor(QStringLiteral("SELECT VentanaNombre FROM Ventanas WHERE IdVentana = 2")).toString(),
               "Mi nombre");
-    EXPECT_EQ(Actualizador::versionActual(cx()), 128);
+    EXPECT_EQ(Actualizador::versionActual(cx()), 129);
 
     // A second pass finds nothing to add and changes nothing.
     auto filas = [this] {

@@ -585,8 +585,11 @@ TEST_P(DevolucionPrueba, FacturasDevolucionesNotasYRecibosAlAzarCuadranTrasCadaP
                     LibroCxc(c, s).anular(*id);
                     t.confirmar();
                 } else {
+                    // A sale a live return still links to stays until that return is voided.
                     const auto r = AnulacionYModificacion(c, s, 4).AnularDocumento(QStringLiteral("C1"), *factura);
-                    if (r && r->motivo != RechazoDeEstado::Motivo::Nulo)
+                    if (r && r->motivo != RechazoDeEstado::Motivo::Nulo &&
+                        !r->mensaje.startsWith(QStringLiteral("No es posible anular este documento, debido que el "
+                                                              "mismo tiene la devolución ")))
                         throw std::runtime_error("anular factura: " + r->mensaje.toStdString());
                 }
             }

@@ -282,7 +282,7 @@ TEST_P(LibroInventarioPrueba, LosSerialesDelDocumentoSonLosDeSusFilasDeTrabajo) 
     cx().ejecutar(QStringLiteral("DELETE FROM MovimientosSerialesTemp WHERE Serial = 'SN-1'"));
     libro.grabarSeriales(1, factura, 70, 500);
     EXPECT_EQ(seriales(), QStringList({QStringLiteral("4 70 SN-2 Garantía")}));
-    libro.borrarSeriales(1, factura, 70);
+    libro.quitarSeriales(1, factura, 70);
     EXPECT_EQ(seriales(), QStringList());
 }
 

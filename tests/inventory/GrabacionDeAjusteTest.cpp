@@ -356,9 +356,9 @@ TEST_P(GrabarAjuste, ConteoSumaReemplazaYRechaza) {
     }
 }
 
-// Every start numbers its rows anew: from 1 while no other company has a count in progress, else
-// just above that company's rows.
-TEST_P(GrabarAjuste, CadaInicioNumeraSusFilasDeNuevo) {
+// A start's rows take numbers no earlier start gave, of its company or another's: a saved
+// adjustment's line names its row by that number.
+TEST_P(GrabarAjuste, CadaInicioNumeraSusFilasSinRepetir) {
     ConteoFisico conteo(cx(), sesionDeVentas());
     const auto registros = [this] {
         std::vector<int> r;
@@ -368,13 +368,17 @@ TEST_P(GrabarAjuste, CadaInicioNumeraSusFilasDeNuevo) {
         return r;
     };
     conteo.iniciar(std::nullopt);
-    conteo.iniciar(std::nullopt);
     EXPECT_EQ(registros(), (std::vector<int>{1, 2}));
+    conteo.iniciar(std::nullopt);
+    EXPECT_EQ(registros(), (std::vector<int>{3, 4}));
     cx().ejecutar(QStringLiteral("INSERT INTO ConteoFisicoDetalle (IdCompania, IdAlmacen, IdProducto, sCantidad, "
                                  "rCantidad) VALUES (2, '01', 'P1', 5, 3)"));
     conteo.iniciar(QStringLiteral("01"));
-    EXPECT_EQ(registros(), (std::vector<int>{4, 5}));
-    EXPECT_EQ(cx().valor(QStringLiteral("SELECT IdRegistro FROM ConteoFisicoDetalle WHERE IdCompania = 2")).toInt(), 3);
+    EXPECT_EQ(registros(), (std::vector<int>{6, 7}));
+    EXPECT_EQ(cx().valor(QStringLiteral("SELECT IdRegistro FROM ConteoFisicoDetalle WHERE IdCompania = 2")).toInt(), 5);
+    cx().ejecutar(QStringLiteral("DELETE FROM ConteoFisicoDetalle WHERE IdCompania = 2"));
+    conteo.iniciar(QStringLiteral("01"));
+    EXPECT_EQ(registros(), (std::vector<int>{8, 9})) << "not from 1 again once the table is empty";
 }
 
 TEST_P(GrabarAjuste, AjustarElConteoYGrabarLaSalida) {
@@ -460,7 +464,7 @@ TEST_P(GrabarAjuste, LoQueSeMovioTrasIniciarNoSeDescuentaDosVeces) {
                                       "IdDocumento = 18 AND IdTransaccion = :t AND IdProducto = 'P1'"),
                        {{"t", trabajo}}),
                   Dinero(c.linea));
-        const auto r = ajuste(PoliticaDeAjuste::salida()).grabarTrabajo(cabecera(), trabajo, false, trabajo, true);
+        const auto r = ajuste(PoliticaDeAjuste::salida()).grabarTrabajo(cabecera(), trabajo, false, trabajo);
         // A count with no difference brings no line, and an empty adjustment is not saved.
         if (c.linea != 0) { EXPECT_TRUE(std::holds_alternative<GrabacionDeAjuste::Grabado>(r)); }
         EXPECT_EQ(existencia("P1"), Dinero(c.final));
@@ -504,8 +508,7 @@ TEST_P(GrabarAjuste, ElConteoValoraElUltimoCostoEnLaMonedaEnQueSeGuarda) {
                        {{"t", trabajo}}),
                   d(c.valor));
         ASSERT_TRUE(std::holds_alternative<GrabacionDeAjuste::Grabado>(
-            GrabacionDeAjuste(cx(), s, PoliticaDeAjuste::salida())
-                .grabarTrabajo(cabecera(), trabajo, false, trabajo, true)));
+            GrabacionDeAjuste(cx(), s, PoliticaDeAjuste::salida()).grabarTrabajo(cabecera(), trabajo, false, trabajo)));
         EXPECT_EQ(existencia("P1"), Dinero(8));
         EXPECT_EQ(costoUltimo("P1"), d("250")) << "kept in its own currency";
         EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
@@ -526,7 +529,7 @@ TEST_P(GrabarAjuste, LasDiferenciasDeUnConteoSeAjustanUnaVez) {
     ASSERT_FALSE(conteo.registrar(QStringLiteral("01"), QStringLiteral("P1"), QStringLiteral("Unidad"),
                                   QStringLiteral("7"), ConteoFisico::Modo::Reemplazar));
     const auto salida = [&](int trabajo) {
-        return ajuste(PoliticaDeAjuste::salida()).grabarTrabajo(cabecera(), trabajo, false, trabajo, true);
+        return ajuste(PoliticaDeAjuste::salida()).grabarTrabajo(cabecera(), trabajo, false, trabajo);
     };
     EXPECT_GT(conteo.cargarEnSalida(801, QStringLiteral("RD")), 0) << "cancelled: never saved";
     EXPECT_GT(conteo.cargarEnSalida(802, QStringLiteral("RD")), 0);
@@ -560,7 +563,7 @@ TEST_P(GrabarAjuste, UnaFilaDelConteoSeAjustaUnaSolaVez) {
         return r;
     };
     const auto salida = [&](int trabajo) {
-        return ajuste(PoliticaDeAjuste::salida()).grabarTrabajo(cabecera(), trabajo, false, trabajo, true);
+        return ajuste(PoliticaDeAjuste::salida()).grabarTrabajo(cabecera(), trabajo, false, trabajo);
     };
     for (const bool dosImportaciones : {false, true}) {
         SCOPED_TRACE(dosImportaciones ? "dos importaciones" : "entrada tras el ajuste");
@@ -602,6 +605,54 @@ TEST_P(GrabarAjuste, UnaFilaDelConteoSeAjustaUnaSolaVez) {
         }
         EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
     }
+}
+
+// A count line lowered before the save takes only what it moves: P1 counted 7 of 10, two imports
+// of its 3; the first, lowered to 1, saves and leaves 2 open; the second (3) would pass the row's
+// difference and is refused; a new import brings the 2.
+TEST_P(GrabarAjuste, UnaLineaDelConteoBajadaDejaElRestoAbierto) {
+    cx().ejecutar(QStringLiteral("UPDATE Productos SET IdProductoUnidadBase = 'Unidad'"));
+    cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, TasaActual) SELECT 1, 'RD', 1 WHERE NOT "
+                                 "EXISTS (SELECT 1 FROM Monedas WHERE IdCompania = 1 AND IdMoneda = 'RD')"));
+    cx().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 10 WHERE IdProducto = 'P1'"));
+    cx().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 0 WHERE IdProducto = 'P3'"));
+    ComprobarInvariantes invariantes(cx());
+    ConteoFisico conteo(cx(), sesionDeVentas());
+    conteo.iniciar(QStringLiteral("01"));
+    ASSERT_FALSE(conteo.registrar(QStringLiteral("01"), QStringLiteral("P1"), QStringLiteral("Unidad"),
+                                  QStringLiteral("7"), ConteoFisico::Modo::Reemplazar));
+    const auto salida = [&](int trabajo) {
+        return ajuste(PoliticaDeAjuste::salida()).grabarTrabajo(cabecera(), trabajo, false, trabajo);
+    };
+    const auto importado = [this](int trabajo) {
+        return leer(QStringLiteral("SELECT COALESCE(SUM(Cantidad), 0) FROM TransaccionesDetalleTemp WHERE "
+                                   "IdDocumento = 18 AND IdTransaccion = :t"),
+                    {{"t", trabajo}});
+    };
+    conteo.cargarEnSalida(831, QStringLiteral("RD"));
+    conteo.cargarEnSalida(832, QStringLiteral("RD"));
+    cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = 1, Total = Valor WHERE IdDocumento = "
+                                 "18 AND IdTransaccion = 831"));
+    ASSERT_TRUE(std::holds_alternative<GrabacionDeAjuste::Grabado>(salida(831)));
+    EXPECT_EQ(existencia("P1"), Dinero(9));
+    // "Diferencias" lists the rest: the book as the adjustment left it, the counted, what is open.
+    FilasEnMemoria diferencias = conteo.listado(true);
+    QStringList listadas;
+    for (bool hay = diferencias.primero(); hay; hay = diferencias.siguiente())
+        listadas << diferencias.valor(1).toString() + u' ' + Dinero::desdeVariant(diferencias.valor(4)).aTexto(0) +
+                        u' ' + Dinero::desdeVariant(diferencias.valor(5)).aTexto(0) + u' ' +
+                        Dinero::desdeVariant(diferencias.valor(6)).aTexto(0);
+    EXPECT_EQ(listadas, QStringList{"P1 9 7 2"});
+    const auto segunda = salida(832);
+    ASSERT_TRUE(std::holds_alternative<QString>(segunda));
+    EXPECT_EQ(std::get<QString>(segunda), ConteoFisico::MensajeYaAjustado);
+    EXPECT_EQ(existencia("P1"), Dinero(9));
+    conteo.cargarEnSalida(833, QStringLiteral("RD"));
+    EXPECT_EQ(importado(833), Dinero(2));
+    ASSERT_TRUE(std::holds_alternative<GrabacionDeAjuste::Grabado>(salida(833)));
+    EXPECT_EQ(existencia("P1"), Dinero(7));
+    EXPECT_EQ(conteo.cargarEnSalida(834, QStringLiteral("RD")), 0) << "nothing left to import";
+    EXPECT_EQ(invariantes.diferencias(cx()), std::vector<std::string>());
 }
 
 // An exit whose lines are work rows, saved from there: the empty row left out, the stock moved,

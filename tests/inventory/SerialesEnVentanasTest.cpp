@@ -17,6 +17,7 @@
 #include "TfmFacturacion.h"
 #include "TfmMain.h"
 #include "TfmReciboDeMercancia.h"
+#include "TfmSalidaDeAlmacen.h"
 #include "VentanasCuentas.h"
 #include "VentanasDocumentosVenta.h"
 #include "VentanasFacturacion.h"
@@ -24,10 +25,13 @@
 #include "VentanasMaestros.h"
 #include "spSerialesDisponibles.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -37,7 +41,16 @@ using namespace velmar::pruebas;
 
 namespace {
 
-enum class Cual { Factura, DevolucionDeVenta, Recibo, AjusteDeEntrada, AjusteDeSalida, DevolucionDeCompra };
+enum class Cual {
+    Factura,
+    PuntoDeVenta,
+    DevolucionDeVenta,
+    Recibo,
+    AjusteDeEntrada,
+    AjusteDeSalida,
+    SalidaDeAlmacen,
+    DevolucionDeCompra
+};
 enum class Caso {
     LineaBorrada,          // the line of P2 deleted after its serials were taken
     CantidadBajada,        // the quantity of P2 lowered below its serials
@@ -45,6 +58,12 @@ enum class Caso {
     QuitadoYVueltoAEntrar, // a receipt modified: its serial removed and entered again
     AnuladoYOtraVez,       // a receipt voided, then its serial received again
     AnuladaYVendido,       // a purchase return voided, then its serial sold
+    // Refused until the later document is voided, then accepted:
+    AnuladaTrasSuDevolucion,    // a sale or receipt voided while its return is live
+    AnuladoTrasVenderSuSerial,  // a document that brought the serial in voided after it was sold
+    AnuladaTrasVolverSuSerial,  // a document that took the serial out voided after it came in again
+    ModificadoSinSerialVendido, // a receipt modified to drop a serial sold since
+    GrabadaTrasAnularSuRecibo,  // a purchase return saved after the receipt it was brought from was voided
 };
 
 const QString deMas = QStringLiteral("El producto P2 tiene 2 seriales para una cantidad de 1.");
@@ -69,7 +88,46 @@ const Fila filas[] = {
     {"recibo modificado, serial quitado y vuelto a entrar", Cual::Recibo, Caso::QuitadoYVueltoAEntrar},
     {"recibo anulado, su serial recibido otra vez", Cual::Recibo, Caso::AnuladoYOtraVez},
     {"devolución de compra anulada, su serial vendido", Cual::DevolucionDeCompra, Caso::AnuladaYVendido},
+    {"factura anulada tras su devolución", Cual::Factura, Caso::AnuladaTrasSuDevolucion},
+    {"punto de venta anulado tras su devolución", Cual::PuntoDeVenta, Caso::AnuladaTrasSuDevolucion},
+    {"recibo anulado tras vender su serial", Cual::Recibo, Caso::AnuladoTrasVenderSuSerial},
+    {"recibo anulado tras su devolución de compra", Cual::Recibo, Caso::AnuladaTrasSuDevolucion},
+    {"devolución de compra anulada tras volver su serial", Cual::DevolucionDeCompra, Caso::AnuladaTrasVolverSuSerial},
+    {"ajuste de salida anulado tras volver su serial", Cual::AjusteDeSalida, Caso::AnuladaTrasVolverSuSerial},
+    {"salida de almacén anulada tras volver su serial", Cual::SalidaDeAlmacen, Caso::AnuladaTrasVolverSuSerial},
+    {"devolución de venta anulada tras vender su serial", Cual::DevolucionDeVenta, Caso::AnuladoTrasVenderSuSerial},
+    {"ajuste de entrada anulado tras vender su serial", Cual::AjusteDeEntrada, Caso::AnuladoTrasVenderSuSerial},
+    {"recibo modificado sin un serial ya vendido", Cual::Recibo, Caso::ModificadoSinSerialVendido},
+    {"devolución de compra grabada tras anular su recibo", Cual::DevolucionDeCompra, Caso::GrabadaTrasAnularSuRecibo},
 };
+
+const QString seguroAnular = QStringLiteral("Seguro desea anular este documento?");
+QString conDevolucion(int numero) {
+    return QStringLiteral("No es posible anular este documento, debido que el mismo tiene la devolución %1; anule "
+                          "primero la devolución.")
+        .arg(numero);
+}
+QString serialVendido(const char *serial) {
+    return QStringLiteral("El serial %1 del producto P2 ya no está disponible.").arg(QLatin1String(serial));
+}
+QString serialDeVuelta(const char *serial) {
+    return QStringLiteral("El serial %1 del producto P2 ya está en existencia.").arg(QLatin1String(serial));
+}
+
+// The finder of the sale a return brings in, answered as a person does: the point of sale picked
+// in its document box when asked for, then the number typed and OK.
+std::function<int(QDialog &)> buscarVentaDeDevolucion(const QString &numero, bool puntoDeVenta) {
+    return [numero, puntoDeVenta](QDialog &d) {
+        if (auto *p = qobject_cast<TfmDlgEditarParam *>(&d); p && puntoDeVenta) {
+            d.show();
+            if (!activar(d)) return int(QDialog::Rejected);
+            clic(p->cmbDocumento);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        return buscarPorNumero(numero)(d);
+    };
+}
 
 class SerialesEnVentanas : public ConVentanaPrincipal {
 protected:
@@ -260,9 +318,102 @@ protected:
         EXPECT_TRUE(r.empty()) << (r.empty() ? std::string() : r.front());
     }
 
+    // A serial of P2 in stock: an entry adjustment of one P2 that brought it in.
+    void entrada(const char *serial) {
+        const int id = ++fijos_;
+        const db::Parametros p{{"t", id}, {"n", id}, {"sr", QLatin1String(serial)}};
+        vm().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
+                                     "Numero, strNumero, Fecha, IdMoneda, Tasa, TasaL, TotalGeneral, Status) VALUES "
+                                     "(1, 1, 17, :t, :n, '', '2026-01-02', 'RD', 1, 1, 50, 'A')"),
+                      {p[0], p[1]});
+        vm().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdDocumento, "
+                                     "IdTransaccion, IdTransaccionDetalle, IdAlmacen, IdProducto, ProductoNombre, "
+                                     "Cantidad, IdProductoUnidad, Unidad, Valor, Total, ConSerial) VALUES (1, 1, 17, "
+                                     ":t, 1, '01', 'P2', 'Nevera', 1, 'Unidad', 1, 50, 50, 1)"),
+                      {p[0]});
+        vm().ejecutar(QStringLiteral("INSERT INTO MovimientosSeriales (IdCompania, IdSucursal, IdTransaccion, "
+                                     "IdDocumento, IdProducto, Serial) VALUES (1, 1, :t, 17, 'P2', :sr)"),
+                      {p[0], p[2]});
+        vm().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = Existencia + 1 WHERE IdAlmacen = "
+                                     "'01' AND IdProducto = 'P2'"));
+    }
+    // A warehouse issue of one P2 taking `serial` out of stock; its number.
+    int salidaDeAlmacen(const char *serial) {
+        const int id = ++fijos_;
+        vm().ejecutar(QStringLiteral("INSERT INTO Transacciones (IdCompania, IdSucursal, IdDocumento, IdTransaccion, "
+                                     "Numero, strNumero, Fecha, IdMoneda, Tasa, TasaL, TotalGeneral, Status) VALUES "
+                                     "(1, 1, 32, :t, :n, '', '2026-01-02', 'RD', 1, 1, 0, 'A')"),
+                      {{"t", id}, {"n", id}});
+        vm().ejecutar(QStringLiteral("INSERT INTO TransaccionesDetalle (IdCompania, IdSucursal, IdDocumento, "
+                                     "IdTransaccion, IdTransaccionDetalle, IdAlmacen, IdProducto, ProductoNombre, "
+                                     "Cantidad, IdProductoUnidad, Unidad, Valor, Total, ConSerial) VALUES (1, 1, 32, "
+                                     ":t, 1, '01', 'P2', 'Nevera', 1, 'Unidad', 1, 0, 0, 1)"),
+                      {{"t", id}});
+        vm().ejecutar(QStringLiteral("INSERT INTO MovimientosSeriales (IdCompania, IdSucursal, IdTransaccion, "
+                                     "IdDocumento, IdProducto, Serial) VALUES (1, 1, :t, 32, 'P2', :sr)"),
+                      {{"t", id}, {"sr", QLatin1String(serial)}});
+        vm().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Reserva = Reserva - 1 WHERE IdAlmacen = '01' "
+                                     "AND IdProducto = 'P2'"));
+        return id;
+    }
+    // The number of the last document of that kind the windows saved.
+    int ultimo(int documento) {
+        return vm()
+            .valor(QStringLiteral("SELECT MAX(Numero) FROM Transacciones WHERE IdDocumento = :d AND IdTransaccion > "
+                                  "5000"),
+                   {{"d", documento}})
+            .toInt();
+    }
+    // Every row a void or save could write: headers, lines, serials, stock, receivables, payables.
+    QString foto() {
+        QString r;
+        for (const char *sql :
+             {"SELECT IdDocumento, IdTransaccion, Status, TotalGeneral, Referencia FROM Transacciones ORDER BY "
+              "IdDocumento, IdTransaccion",
+              "SELECT IdDocumento, IdTransaccion, IdTransaccionDetalle, Cantidad, Total FROM TransaccionesDetalle "
+              "ORDER BY IdDocumento, IdTransaccion, IdTransaccionDetalle",
+              "SELECT IdDocumento, IdTransaccion, IdProducto, Serial FROM MovimientosSeriales ORDER BY IdDocumento, "
+              "IdTransaccion, IdProducto, Serial",
+              "SELECT IdAlmacen, IdProducto, Existencia, Reserva, TrasOrden FROM InventarioExistencias ORDER BY "
+              "IdAlmacen, IdProducto",
+              "SELECT IdDocumento, IdCxcTransaccion, Monto, TotalPagado, Status FROM CxcTransacciones ORDER BY "
+              "IdCxcTransaccion",
+              "SELECT IdDocumento, IdCxpTransaccion, Monto, TotalPagado, Status FROM CxpTransacciones ORDER BY "
+              "IdCxpTransaccion"})
+            vm().recorrer(QString::fromLatin1(sql), {}, [&r](const QSqlQuery &q) {
+                for (int i = 0; i < q.record().count(); ++i)
+                    r += q.value(i).toString() + u'|';
+                r += u'\n';
+            });
+        return r;
+    }
+    // "Anular" (F6) in the window of `ventana` on the document of that number, "Sí" to the question.
+    void anularEn(int ventana, int numero) {
+        auto *w = abrir<TfmDatosTrn>(ventana);
+        ASSERT_TRUE(w);
+        auto *referencia = w->findChild<QWidget *>(QStringLiteral("dxReferencia"));
+        ASSERT_TRUE(referencia);
+        alDialogo = buscarPorNumero(QString::number(numero));
+        mensajes.respuestas = {QMessageBox::Yes};
+        f(referencia, Qt::Key_F6);
+        alDialogo = nullptr;
+        mensajes.respuestas.clear();
+    }
+    // The void refused with `rechazo` and nothing written.
+    void anulacionRechazada(int ventana, int numero, const QString &rechazo) {
+        const QString antes = foto();
+        anularEn(ventana, numero);
+        mostrados({seguroAnular, rechazo});
+        EXPECT_EQ(foto(), antes);
+    }
+    void anulada(int ventana, int numero) {
+        anularEn(ventana, numero);
+        mostrados({seguroAnular});
+    }
+
     // Customer C1, then a P1 (`conP1`) and P2 typed; P2's serials taken by its "Serial" button.
-    TfmFacturacion *factura(const QStringList &tomados, bool conP1, const char *cantidadP2) {
-        auto *w = abrir<TfmFacturacion>(206);
+    TfmFacturacion *factura(const QStringList &tomados, bool conP1, const char *cantidadP2, int ventana = 206) {
+        auto *w = abrir<TfmFacturacion>(ventana);
         if (!w) return nullptr;
         enfocar(w->cmbContactoCodigo->editor());
         teclear(QStringLiteral("C1"));
@@ -285,10 +436,11 @@ protected:
         return w;
     }
     // Sale `venta` brought into a new return; P2's serials (its last line) entered by its "Serial" button.
-    TfmDevolucionDeVenta *devolucionDeVenta(const char *venta, const QStringList &tecleados) {
+    TfmDevolucionDeVenta *devolucionDeVenta(const char *venta, const QStringList &tecleados,
+                                            bool puntoDeVenta = false) {
         auto *w = abrir<TfmDevolucionDeVenta>(208);
         if (!w) return nullptr;
-        alDialogo = buscarPorNumero(QString::fromLatin1(venta));
+        alDialogo = buscarVentaDeDevolucion(QString::fromLatin1(venta), puntoDeVenta);
         if (!activar(*principal)) return nullptr;
         clic(w->dxBarMenu->widgetForAction(w->dxFactura));
         esperar();
@@ -345,6 +497,207 @@ protected:
         return w;
     }
     template <typename D> static int col(D *d, const char *campo) { return d->indiceCampo(QLatin1String(campo)); }
+    // A purchase return of the receipt numbered `recibo`, its line's serial typed; saved unless
+    // `grabar` is false (the credit's question answered No).
+    TfmDevolucionDeCompra *devolucionDeCompra(int recibo, const QStringList &tecleados, bool grabar = true) {
+        auto *w = abrir<TfmDevolucionDeCompra>(105);
+        if (!w) return nullptr;
+        alDialogo = buscarPorNumero(QString::number(recibo));
+        if (!activar(*principal)) return nullptr;
+        clic(w->dxBarMenu->widgetForAction(w->dxRecMerc));
+        esperar();
+        if (w->dxDetalle->filasLeidas() != 1) return nullptr;
+        clicEnCelda(*w->gridLineas, 0, col(w->dxDetalle, "ProductoNombre"));
+        seriales(tecleados);
+        boton(w->sbSerial);
+        alDialogo = nullptr;
+        if (grabar) {
+            f(w->dxReferencia, Qt::Key_F12);
+            EXPECT_EQ(mensajes.textos().size(), 1) << mensajes.textos().join(u'|').toStdString();
+            mensajes.mostrados.clear();
+        }
+        return w;
+    }
+    // A receipt of one P2 with `serial`, saved; its number.
+    int reciboGrabado(const char *serial) {
+        TfmReciboDeMercancia *w = recibo({{"P2", "1"}}, {QLatin1String(serial)});
+        if (!w) return 0;
+        const int id = w->IdTransaccionTemp();
+        f(w->dxReferencia, Qt::Key_F12);
+        mostrados({});
+        return numero(9, id);
+    }
+    // An invoice of one P2 selling `serial`, saved; its number.
+    int ventaGrabada(const char *serial, int ventana = 206) {
+        TfmFacturacion *w = factura({QLatin1String(serial)}, false, "1", ventana);
+        if (!w) return 0;
+        f(w->dxReferencia, Qt::Key_F12);
+        mostrados({});
+        return ultimo(ventana == 206 ? 4 : 27);
+    }
+
+    // A row of the later documents: the action refused while a later document holds what it
+    // would take back, nothing written; that document voided, the action accepted.
+    void posterior(const Fila &fila) {
+        const auto cerrarTodas = [this] {
+            principal->Area()->closeAllSubWindows();
+            esperar();
+        };
+        switch (fila.caso) {
+        case Caso::AnuladaTrasSuDevolucion: {
+            if (fila.ventana == Cual::Recibo) {
+                const int recibo = reciboGrabado("S-71");
+                cerrarTodas();
+                ASSERT_TRUE(devolucionDeCompra(recibo, {"S-71"}));
+                const int devolucion = ultimo(22);
+                cerrarTodas();
+                anulacionRechazada(104, recibo, conDevolucion(devolucion));
+                anulada(105, devolucion);
+                anulada(104, recibo);
+                return;
+            }
+            const bool pdv = fila.ventana == Cual::PuntoDeVenta;
+            const int ventana = pdv ? 218 : 206;
+            entrada(pdv ? "S-61" : "S-60");
+            const int venta = ventaGrabada(pdv ? "S-61" : "S-60", ventana);
+            cerrarTodas();
+            TfmDevolucionDeVenta *d =
+                devolucionDeVenta(QByteArray::number(venta).constData(), {pdv ? "S-61" : "S-60"}, pdv);
+            ASSERT_TRUE(d);
+            f(d->dxReferencia, Qt::Key_F12);
+            mostrados({});
+            const int devolucion = ultimo(19);
+            cerrarTodas();
+            anulacionRechazada(ventana, venta, conDevolucion(devolucion));
+            anulada(208, devolucion);
+            anulada(ventana, venta);
+            return;
+        }
+        case Caso::AnuladoTrasVenderSuSerial: {
+            int ventana = 0, documento = 0;
+            const char *serial = nullptr;
+            if (fila.ventana == Cual::Recibo) {
+                serial = "S-70";
+                ventana = 104;
+                documento = reciboGrabado(serial);
+            } else if (fila.ventana == Cual::DevolucionDeVenta) {
+                // Sold, then brought back by the return.
+                serial = "S-53";
+                ventana = 208;
+                entrada(serial);
+                const int vendida = ventaGrabada(serial);
+                cerrarTodas();
+                TfmDevolucionDeVenta *d = devolucionDeVenta(QByteArray::number(vendida).constData(), {serial});
+                ASSERT_TRUE(d);
+                f(d->dxReferencia, Qt::Key_F12);
+                mostrados({});
+                documento = ultimo(19);
+            } else {
+                serial = "S-54";
+                ventana = 306;
+                TfmAjuste *w = ajuste(306, {{"P2", "1"}}, {serial});
+                ASSERT_TRUE(w);
+                f(w->dxReferencia, Qt::Key_F12);
+                mostrados({});
+                documento = ultimo(17);
+            }
+            ASSERT_NE(documento, 0);
+            cerrarTodas();
+            const int venta = ventaGrabada(serial);
+            cerrarTodas();
+            anulacionRechazada(ventana, documento, serialVendido(serial));
+            anulada(206, venta);
+            anulada(ventana, documento);
+            return;
+        }
+        case Caso::AnuladaTrasVolverSuSerial: {
+            int ventana = 0, documento = 0;
+            const char *serial = nullptr;
+            if (fila.ventana == Cual::DevolucionDeCompra) {
+                serial = "S-50";
+                ventana = 105;
+                entrada(serial);
+                ASSERT_TRUE(devolucionDeCompra(12, {serial}));
+                documento = ultimo(22);
+            } else if (fila.ventana == Cual::AjusteDeSalida) {
+                serial = "S-51";
+                ventana = 307;
+                entrada(serial);
+                TfmAjuste *w = ajuste(307, {{"P2", "1"}}, {serial});
+                ASSERT_TRUE(w);
+                f(w->dxReferencia, Qt::Key_F12);
+                mostrados({});
+                documento = ultimo(18);
+            } else {
+                serial = "S-52";
+                ventana = 311;
+                entrada(serial);
+                documento = salidaDeAlmacen(serial);
+            }
+            ASSERT_NE(documento, 0);
+            cerrarTodas();
+            const int recibo = reciboGrabado(serial);
+            cerrarTodas();
+            anulacionRechazada(ventana, documento, serialDeVuelta(serial));
+            anulada(104, recibo);
+            anulada(ventana, documento);
+            return;
+        }
+        case Caso::ModificadoSinSerialVendido: {
+            const int recibo = reciboGrabado("S-72");
+            cerrarTodas();
+            const int venta = ventaGrabada("S-72");
+            cerrarTodas();
+            auto *w = abrir<TfmReciboDeMercancia>(104);
+            ASSERT_TRUE(w);
+            alDialogo = buscarPorNumero(QString::number(recibo));
+            f(w->dxReferencia, Qt::Key_F2);
+            ASSERT_EQ(w->dxDetalle->filasLeidas(), 1);
+            clicEnCelda(*w->gridLineas, 0, col(w->dxDetalle, "ProductoNombre"));
+            // Entered again it is removed ("Sí").
+            mensajes.respuestas = {QMessageBox::Ok, QMessageBox::Yes};
+            seriales({"S-72"});
+            boton(w->sbSerial);
+            alDialogo = nullptr;
+            mostrados({"Este serial ya esta registrado, verifique por favor.", "Remover serial?"});
+            const QString antes = foto();
+            f(w->dxReferencia, Qt::Key_F12);
+            mostrados({serialVendido("S-72")});
+            EXPECT_EQ(foto(), antes);
+            anulada(206, venta);
+            principal->Area()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
+            esperar();
+            f(w->dxReferencia, Qt::Key_F12);
+            mostrados({});
+            // The unit it still brings has no serial: voided, so every unit in stock keeps one.
+            cerrarTodas();
+            anulada(104, recibo);
+            return;
+        }
+        case Caso::GrabadaTrasAnularSuRecibo: {
+            const int recibo = reciboGrabado("S-73");
+            cerrarTodas();
+            TfmDevolucionDeCompra *w = devolucionDeCompra(recibo, {"S-73"}, false);
+            ASSERT_TRUE(w);
+            anulada(104, recibo);
+            const int antes = grabados(22);
+            const QString foto0 = foto();
+            principal->Area()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
+            esperar();
+            f(w->dxReferencia, Qt::Key_F12);
+            mostrados({QStringLiteral("No es posible importar este documento, debido que el estado del mismo \r\nes "
+                                      "nulo!.")});
+            EXPECT_EQ(grabados(22), antes);
+            EXPECT_EQ(foto(), foto0);
+            cerrar(w);
+            return;
+        }
+        default:
+            ADD_FAILURE() << "not a row of the later documents";
+        }
+    }
+
+    int fijos_ = 950; // ids and numbers of the documents written by hand
 };
 VELMAR_EN_AMBOS_MOTORES(SerialesEnVentanas);
 
@@ -358,6 +711,12 @@ TEST_P(SerialesEnVentanas, SoloSeGuardanLosDeLasLineasNuncaEntranDosVecesYCadaAn
         esperar();
         mensajes.mostrados.clear();
         const bool borrada = fila.caso == Caso::LineaBorrada;
+        if (fila.caso >= Caso::AnuladaTrasSuDevolucion) {
+            posterior(fila);
+            comoLaExistencia(inv);
+            if (HasFatalFailure()) return;
+            continue;
+        }
         switch (fila.ventana) {
         case Cual::Factura: {
             TfmFacturacion *w = factura({QStringLiteral("S-1"), QStringLiteral("S-2")}, true, "2");
@@ -506,8 +865,30 @@ TEST_P(SerialesEnVentanas, SoloSeGuardanLosDeLasLineasNuncaEntranDosVecesYCadaAn
             mostrados({});
             break;
         }
+        case Cual::PuntoDeVenta:
+        case Cual::SalidaDeAlmacen:
+            break;
         }
         comoLaExistencia(inv);
         if (HasFatalFailure()) return;
     }
+}
+
+// The checker's serial rule: a serial brought to 2 by a stored movement is named; one written by
+// hand out of stock before the checker was made (S-80 sold with no entry) starts from 0.
+TEST_P(SerialesEnVentanas, ElComprobadorNombraUnSerialQueCuentaDos) {
+    vm().ejecutar(QStringLiteral("INSERT INTO MovimientosSeriales (IdCompania, IdSucursal, IdTransaccion, IdDocumento, "
+                                 "IdProducto, Serial) VALUES (1, 1, 901, 4, 'P2', 'S-80')"));
+    // Room for two serials on the receipt.
+    vm().ejecutar(QStringLiteral("UPDATE TransaccionesDetalle SET Cantidad = 2 WHERE IdTransaccion = 903"));
+    const ComprobarInvariantes inv(vm());
+    EXPECT_TRUE(inv.diferencias(vm()).empty());
+    // S-80 comes in: 0 from its start.
+    vm().ejecutar(QStringLiteral("INSERT INTO MovimientosSeriales (IdCompania, IdSucursal, IdTransaccion, IdDocumento, "
+                                 "IdProducto, Serial) VALUES (1, 1, 903, 9, 'P2', 'S-80')"));
+    EXPECT_TRUE(inv.diferencias(vm()).empty());
+    // S-1, in stock, comes in again.
+    vm().ejecutar(QStringLiteral("INSERT INTO MovimientosSeriales (IdCompania, IdSucursal, IdTransaccion, IdDocumento, "
+                                 "IdProducto, Serial) VALUES (1, 1, 903, 9, 'P2', 'S-1')"));
+    EXPECT_EQ(inv.diferencias(vm()), std::vector<std::string>{"Serial 1/P2/S-1: cuenta 2"});
 }

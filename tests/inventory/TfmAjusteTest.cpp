@@ -577,8 +577,179 @@ TEST_P(Ajustes, UnaLineaTecleadaEnElAjusteDelConteoNoMarcaOtraFila) {
         EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Seguro desea ajustar el conteo?")});
         EXPECT_EQ(existencia(), Dinero(97));
         EXPECT_EQ(filaDeP2(), antes);
-        EXPECT_EQ(
-            vm().valor(QStringLiteral("SELECT Ajustado FROM ConteoFisicoDetalle WHERE IdProducto = 'P1'")).toInt(), 1);
+        EXPECT_EQ(Dinero::desdeVariant(
+                      vm().valor(QStringLiteral("SELECT Tomado FROM ConteoFisicoDetalle WHERE IdProducto = 'P1'"))),
+                  Dinero(2))
+            << "the imported line alone";
+        w->parentWidget()->close();
+        esperar();
+    }
+}
+
+// What the count's exit adjustment took from it comes back when the adjustment is voided or its
+// line lowered or removed, and a line lowered before the save leaves the rest open. P1 is counted
+// 90 in 01 (100 on hand) and 45 in 02 (50); "Ajustar" brings 01|10 and 02|5. Each case then does
+// what it says, and "Ajustar" again brings exactly what is still open; saving that leaves 01 at 90
+// and 02 at 45 with nothing left. A new start is another count: the void of an adjustment of the
+// one before gives it nothing.
+TEST_P(Ajustes, LoQueElAjusteTomoDelConteoVuelveAlAnularloOModificarlo) {
+    vm().ejecutar(QStringLiteral("INSERT INTO Almacenes (IdCompania, IdAlmacen, AlmacenNombre, Activo) VALUES (1, "
+                                 "'02', 'Depósito', 1)"));
+    vm().ejecutar(QStringLiteral("INSERT INTO InventarioExistencias (IdCompania, IdAlmacen, IdProducto, Existencia, "
+                                 "Reserva, TrasOrden) VALUES (1, '02', 'P1', 50, 0, 0)"));
+    enum class Paso { Anular, QuitarLa02, BajarLa01, BajarAntes, NuevoInicio };
+    const struct {
+        const char *nombre;
+        Paso paso;
+        QStringList importa;
+    } casos[] = {
+        {"F12 y Anular", Paso::Anular, {"01|10", "02|5"}},
+        {"F12, Editar sin la línea de 02", Paso::QuitarLa02, {"02|5"}},
+        {"F12, Editar con la línea de 01 en 4", Paso::BajarLa01, {"01|6"}},
+        {"la línea de 01 en 4 antes de F12", Paso::BajarAntes, {"01|6"}},
+        {"F12, nuevo inicio de 02 y Anular", Paso::NuevoInicio, {}},
+    };
+    const auto existenciaEn = [this](const char *almacen) {
+        return Dinero::desdeVariant(
+            vm().valor(QStringLiteral("SELECT Existencia FROM InventarioExistencias WHERE "
+                                      "IdCompania = 1 AND IdAlmacen = :a AND IdProducto = 'P1'"),
+                       {{"a", QString::fromLatin1(almacen)}}));
+    };
+    const auto importadas = [this](TfmAjuste *w) {
+        QStringList r;
+        for (int i = 0; i < w->dxDetalle->filasLeidas(); ++i)
+            r << w->dxDetalle->valorFila(i, w->dxDetalle->indiceCampo(QStringLiteral("IdAlmacen"))).toString() + u'|' +
+                     importe(w, i, "Cantidad").aTexto(0);
+        r.sort();
+        return r;
+    };
+    const auto filaDe = [](TfmAjuste *w, const char *almacen) {
+        for (int i = 0; i < w->dxDetalle->filasLeidas(); ++i)
+            if (w->dxDetalle->valorFila(i, w->dxDetalle->indiceCampo(QStringLiteral("IdAlmacen"))).toString() ==
+                QLatin1String(almacen))
+                return i;
+        return -1;
+    };
+    // P1 counted in the warehouse named, by code and F9.
+    const auto contar = [this](TfmDlgRegistroDeConteoFisico *c, const char *almacen, const char *cantidad) {
+        elegirEnLista(*principal, c->cmbAlmacen, QString::fromUtf8(almacen));
+        ASSERT_TRUE(activar(*principal)); // back from the list
+        clic(c->cmbIdProducto);
+        escribir(QStringLiteral("P1"));
+        tecla(Qt::Key_Tab);
+        clic(c->seCantidad);
+        tecla(Qt::Key_A, Qt::ControlModifier);
+        escribir(QString::fromLatin1(cantidad));
+        tecla(Qt::Key_F9);
+    };
+    const auto bajarLa01 = [&](TfmAjuste *w) {
+        ASSERT_TRUE(activar(*principal));
+        clicEnCelda(*w->gridLineas, filaDe(w, "01"), w->dxDetalle->indiceCampo(QStringLiteral("Cantidad")));
+        tecla(Qt::Key_A, Qt::ControlModifier);
+        escribir(QStringLiteral("4"));
+        tecla(Qt::Key_Tab);
+        enfocar(w->dxReferencia);
+    };
+    const auto grabarYa = [&](TfmAjuste *w) {
+        enfocar(w->dxReferencia);
+        tecla(Qt::Key_F12);
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        mensajes.mostrados.clear();
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        vm().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 100 WHERE IdAlmacen = '01'"));
+        vm().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 50 WHERE IdAlmacen = '02'"));
+        ComprobarInvariantes invariantes(vm());
+        TfmDlgRegistroDeConteoFisico *c = abrirConteo();
+        ASSERT_TRUE(c);
+        ASSERT_TRUE(activar(*principal));
+        mensajes.respuestas = {QMessageBox::Yes, QMessageBox::Yes};
+        QTest::mouseClick(c->dxBarMenu->widgetForAction(c->dxInicioDeConteo), Qt::LeftButton);
+        contar(c, "Principal", "90");
+        contar(c, "Depósito", "45");
+        mensajes.mostrados.clear();
+        TfmAjusteDeSalida *w = ajustar(c);
+        ASSERT_TRUE(w);
+        ASSERT_EQ(importadas(w), (QStringList{"01|10", "02|5"}));
+        mensajes.mostrados.clear();
+        if (caso.paso == Paso::BajarAntes) bajarLa01(w);
+        grabarYa(w);
+        const QString numero = QString::number(
+            vm().valor(QStringLiteral("SELECT MAX(Numero) FROM Transacciones WHERE IdDocumento = 18")).toInt());
+        EXPECT_EQ(existenciaEn("01"), Dinero(caso.paso == Paso::BajarAntes ? 96 : 90));
+        EXPECT_EQ(existenciaEn("02"), Dinero(45));
+        if (caso.paso == Paso::NuevoInicio) {
+            c = abrirConteo();
+            ASSERT_TRUE(c);
+            ASSERT_TRUE(activar(*principal));
+            mensajes.respuestas = {QMessageBox::Yes};
+            alDialogo = [](QDialog &d) {
+                auto *i = qobject_cast<TfmDlgIniciarConteo *>(&d);
+                if (!i) return int(QDialog::Rejected);
+                return dirigirDialogo(d, [i](QDialog &) {
+                    elegirEnLista(*i, i->cmbAlmacen, QStringLiteral("Depósito"));
+                    clic(i->findChild<QToolBar *>()->widgetForAction(i->dxProcesar));
+                });
+            };
+            QTest::mouseClick(c->dxBarMenu->widgetForAction(c->dxIniciarConteo), Qt::LeftButton);
+            esperar();
+            alDialogo = nullptr;
+            EXPECT_EQ(mensajes.textos().last(), QStringLiteral("El conteo fue iniciado exitosamente!"));
+            EXPECT_EQ(
+                vm().valor(QStringLiteral("SELECT COUNT(*) FROM ConteoFisicoDetalle WHERE IdAlmacen = '02'")).toInt(),
+                1);
+            contar(c, "Depósito", "45");
+            c->parentWidget()->close();
+            esperar();
+        }
+        if (caso.paso == Paso::Anular || caso.paso == Paso::NuevoInicio) {
+            mensajes.respuestas = {QMessageBox::Yes};
+            alDialogo = buscarPorNumero(numero);
+            barra(w, w->dxAnular);
+            EXPECT_EQ(existenciaEn("01"), Dinero(100));
+            EXPECT_EQ(existenciaEn("02"), Dinero(50));
+        } else if (caso.paso == Paso::QuitarLa02 || caso.paso == Paso::BajarLa01) {
+            alDialogo = buscarPorNumero(numero);
+            barra(w, w->dxEditar);
+            ASSERT_EQ(importadas(w), (QStringList{"01|10", "02|5"}));
+            if (caso.paso == Paso::BajarLa01) {
+                bajarLa01(w);
+            } else {
+                ASSERT_TRUE(activar(*principal));
+                clicEnCelda(*w->gridLineas, filaDe(w, "02"), w->dxDetalle->indiceCampo(QStringLiteral("Cantidad")));
+                esperar();
+                mensajes.respuestas = {QMessageBox::Yes};
+                QTest::keyClick(w->gridLineas, Qt::Key_Delete, Qt::ControlModifier);
+                esperar();
+                EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Borrar Registro?")});
+                ASSERT_EQ(importadas(w), QStringList{"01|10"});
+            }
+            mensajes.mostrados.clear();
+            grabarYa(w);
+        }
+        mensajes.mostrados.clear();
+
+        w = ajustar(abrirConteo());
+        ASSERT_TRUE(w);
+        EXPECT_EQ(importadas(w), caso.importa);
+        if (caso.paso == Paso::NuevoInicio) {
+            EXPECT_EQ(mensajes.textos(), (QStringList{QStringLiteral("Seguro desea ajustar el conteo?"),
+                                                      QStringLiteral("El conteo no tiene diferencias por ajustar.")}));
+        } else {
+            EXPECT_EQ(mensajes.textos(), QStringList{QStringLiteral("Seguro desea ajustar el conteo?")});
+            mensajes.mostrados.clear();
+            grabarYa(w);
+            EXPECT_EQ(existenciaEn("01"), Dinero(90));
+            EXPECT_EQ(existenciaEn("02"), Dinero(45));
+            w = ajustar(abrirConteo());
+            ASSERT_TRUE(w);
+            EXPECT_EQ(mensajes.textos(), (QStringList{QStringLiteral("Seguro desea ajustar el conteo?"),
+                                                      QStringLiteral("El conteo no tiene diferencias por ajustar.")}));
+            EXPECT_EQ(importadas(w), QStringList());
+        }
+        EXPECT_EQ(invariantes.diferencias(vm()), std::vector<std::string>());
+        mensajes.mostrados.clear();
         w->parentWidget()->close();
         esperar();
     }

@@ -386,6 +386,50 @@ TEST_P(FilasHijas, DeLasEscalasLaBandaSePreguntaAntesDePerderla) {
     }
 }
 
+// A band "Agregar" stores before it opens the next one is the stored band itself, number and all:
+// after "Cancelar" of the next one it is corrected with "Grabar" and deleted with "Borrar" in the
+// database, not only in the list. Every scale.
+TEST_P(FilasHijas, LaBandaQueAgregarGrabaSeCorrigeYSeBorraGuardada) {
+    const struct {
+        int id;
+        const char *cabecera, *nombre, *detalle, *columna;
+    } escalas[] = {{221, "ClientesFDescuentos", "FDescuentoNombre", "ClientesFDescuentosDetalle", "Pct"},
+                   {222, "ClientesIDescuentos", "IDescuentoNombre", "ClientesIDescuentosDetalle", "Pct"},
+                   {226, "ClientesFIncrementos", "FIncrementoNombre", "ClientesFIncrementosDetalle", "Pct"},
+                   {308, "ProductosOfertas", "ProductoOfertaNombre", "ProductosOfertasDetalle", "Cantidad"}};
+    for (const auto &e : escalas) {
+        SCOPED_TRACE(e.id);
+        vm().ejecutar(QStringLiteral("INSERT INTO %1 (IdCompania, %2, Activo) VALUES (1, 'Mayoristas', 1)")
+                          .arg(QLatin1String(e.cabecera), QLatin1String(e.nombre)));
+        const QString guardada =
+            QStringLiteral("SELECT %1 FROM %2 WHERE Desde = 2000").arg(QLatin1String(e.columna), QLatin1String(e.detalle));
+        TfmDatos *w = abrirDatos(e.id);
+        ASSERT_TRUE(w);
+        auto *tabla = w->findChild<TablaDeBandas *>();
+        ASSERT_TRUE(tabla);
+        QTest::keyClick(w, Qt::Key_F2);
+        pagina(*w, tabla);
+        mensajes.mostrados.clear();
+        clic(tabla->btnAgregar);
+        for (const auto &[campo, texto] : {std::pair{"Desde", "2000"}, {"Hasta", "3000"}, {e.columna, "4"}})
+            reescribir(tabla->findChild<QLineEdit *>(QString::fromLatin1(campo)), QString::fromLatin1(texto));
+        clic(tabla->btnAgregar);
+        clic(tabla->btnCancelar);
+        EXPECT_EQ(Dinero::desdeVariant(vm().valor(guardada)), Dinero(4));
+        reescribir(tabla->findChild<QLineEdit *>(QString::fromLatin1(e.columna)), QStringLiteral("6"));
+        clic(tabla->btnGrabar);
+        EXPECT_EQ(Dinero::desdeVariant(vm().valor(guardada)), Dinero(6));
+        // The band saved stays current.
+        EXPECT_EQ(Dinero::desdeVariant(tabla->bandas().valor(QStringLiteral("Desde"))), Dinero(2000));
+        clic(tabla->btnBorrar);
+        EXPECT_FALSE(vm().valor(guardada).isValid());
+        EXPECT_TRUE(tabla->bandas().vacio());
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+        mensajes.respuestas = {QMessageBox::Yes};
+        cerrarTodo();
+    }
+}
+
 // The program closed ("Salir") over a customer's agreed price and a product's tariff band typed and
 // not stored: each window is asked, and one "No" keeps the program running with both rows.
 TEST_P(FilasHijas, ElProgramaSeCierraSoloSiCadaVentanaLoAcepta) {

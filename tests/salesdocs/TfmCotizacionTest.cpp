@@ -14,6 +14,7 @@
 #include "Herramientas.h"
 #include "TfmDlgConsumoElectrico.h"
 #include "TfmDlgDimensiones.h"
+#include "TfmDlgTarifa.h"
 #include "TfmDlgEmail.h"
 #include "TfmDlgFactores.h"
 #include "TfmDlgFiltro.h"
@@ -32,9 +33,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace velmar;
@@ -486,6 +490,223 @@ TEST_P(Cotizaciones, ElConsumoUsaElCodigoQueLaBusquedaDevuelveTalCual) {
     };
     clicEnBarra(w, w->dxCalcConsumo);
     EXPECT_EQ(vistas, QStringList{"A102 |Tenaza|250"});
+}
+
+// The study's grid typed as a clerk types it, from one row (A40, 12 kWh): Tab from "Tarifa" adds a
+// row, its code brings the product, and the row posted stays the one being typed, so the quantity
+// typed next lands in it; a third row added by Enter past the last column goes the same way. Tab
+// into the grid and then "Calcular" stores no empty row.
+TEST_P(Cotizaciones, LaFilaGrabadaDelConsumoSigueSiendoLaQueSeTeclea) {
+    vm().ejecutar(QStringLiteral(
+        "INSERT INTO Productos (IdCompania, IdProducto, NombreDeVenta, IdMoneda, IdMonedaDeCompra, Precio, Activo, "
+        "IdProductoUnidadDeVenta, Potencia) VALUES (1, 'A40', 'Bombillo 40', 'RD', 'RD', 50, 1, 'Unidad', 40), (1, "
+        "'A60', 'Bombillo 60', 'RD', 'RD', 60, 1, 'Unidad', 60)"));
+    TfmCotizacion *w = abrir();
+    ASSERT_TRUE(w);
+    llenar(w);
+    const db::Parametros orden{{"o", w->IdOrden()}};
+    struct Fila {
+        const char *codigo, *cantidad;
+    };
+    const struct {
+        const char *nombre;
+        std::vector<Fila> filas; // none: "Calcular" right after Tab into the grid
+        QStringList guardadas;   // code, name, watts, quantity, kWh
+    } casos[] = {
+        {"segunda fila", {{"A60", "4"}}, {"A40|Bombillo 40|40|1|12", "A60|Bombillo 60|60|4|72"}},
+        {"tercera fila",
+         {{"A60", "4"}, {"A40", "2"}},
+         {"A40|Bombillo 40|40|1|12", "A60|Bombillo 60|60|4|72", "A40|Bombillo 40|40|2|24"}},
+        {"calcular", {}, {"A40|Bombillo 40|40|1|12"}},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        vm().ejecutar(QStringLiteral("DELETE FROM OrdenesConsumo"));
+        vm().ejecutar(QStringLiteral("INSERT INTO OrdenesConsumo (IdCompania, IdSucursal, IdOrden, IdDocumento, "
+                                     "IdProductoActual, ProductoNombreActual, PotenciaActual, TotalPotenciaActual, "
+                                     "Cantidad, Horas, Dias) VALUES (1, 1, :o, 16, 'A40', 'Bombillo 40', 40, 12, 1, "
+                                     "10, 30)"),
+                      orden);
+        mensajes.mostrados.clear();
+        alDialogo = [&](QDialog &d) {
+            auto *c = qobject_cast<TfmDlgConsumoElectrico *>(&d);
+            if (!c) return int(QDialog::Rejected);
+            return dirigirDialogo(d, [&](QDialog &) {
+                const ConjuntoDatos &q = *c->qrConsumo;
+                // Where the cursor stands after a post.
+                const auto en = [&](int fila, const char *campo) {
+                    QCoreApplication::processEvents();
+                    EXPECT_EQ(c->gridConsumo->currentIndex().row(), fila) << campo;
+                    EXPECT_EQ(c->gridConsumo->currentIndex().column(), q.indiceCampo(QLatin1String(campo)));
+                };
+                // From "Distribuidor", where the dialog opens, Tab to "Tarifa" and Tab into the grid.
+                ASSERT_EQ(QApplication::focusWidget(), c->cmbDistribuidor);
+                pulsar(Qt::Key_Tab);
+                ASSERT_EQ(QApplication::focusWidget(), c->cmbTarifa);
+                pulsar(Qt::Key_Tab);
+                ASSERT_EQ(q.estado(), ConjuntoDatos::Estado::Insercion);
+                if (caso.filas.empty()) clic(c->sbCalcular);
+                for (size_t i = 0; i < caso.filas.size(); ++i) {
+                    SCOPED_TRACE(caso.filas[i].codigo);
+                    const int fila = int(i) + 1;
+                    if (i > 0) {
+                        // Past the replacement, Enter in its name adds the next row.
+                        teclear(QStringLiteral("\t\t\t"));
+                        en(fila - 1, "ProductoNombreReemplazo");
+                        teclear(QStringLiteral("\n"));
+                        QCoreApplication::processEvents();
+                        ASSERT_EQ(q.estado(), ConjuntoDatos::Estado::Insercion);
+                    }
+                    teclear(QString::fromLatin1(caso.filas[i].codigo) + u'\t');
+                    en(fila, "ProductoNombreActual");
+                    teclear(QStringLiteral("\t"));
+                    en(fila, "Cantidad");
+                    teclear(QString::fromLatin1(caso.filas[i].cantidad) + u'\t');
+                    en(fila, "Horas");
+                }
+            });
+        };
+        clicEnBarra(w, w->dxCalcConsumo);
+        alDialogo = nullptr;
+        QStringList guardadas;
+        vm().recorrer(QStringLiteral("SELECT IdProductoActual, ProductoNombreActual, PotenciaActual, Cantidad, "
+                                     "TotalPotenciaActual FROM OrdenesConsumo WHERE IdOrden = :o ORDER BY "
+                                     "IdOrdenConsumo"),
+                      orden, [&guardadas](const QSqlQuery &r) {
+                          guardadas << QStringList{r.value(0).toString(), r.value(1).toString(),
+                                                   Dinero::desdeVariant(r.value(2)).aTexto(0),
+                                                   Dinero::desdeVariant(r.value(3)).aTexto(0),
+                                                   Dinero::desdeVariant(r.value(4)).aTexto(0)}
+                                           .join(u'|');
+                      });
+        EXPECT_EQ(guardadas, caso.guardadas);
+        EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+    }
+}
+
+// "Tarifas" opened from the study: a new tariff's band belongs to it whether its fixed charge was
+// left by Tab or left open; a band that starts below another stays where it was typed, so Tab from
+// its value leaves the other alone; a distributor alone is not yet a tariff to store, and says
+// nothing.
+TEST_P(Cotizaciones, LaTarifaYLaBandaGrabadasSiguenDondeSeTeclearon) {
+    TfmCotizacion *w = abrir();
+    ASSERT_TRUE(w);
+    llenar(w);
+    const auto insertar = [](QToolBar *barra) {
+        for (QAction *a : barra->actions())
+            if (a->text() == QStringLiteral("Insertar")) clic(barra->widgetForAction(a));
+        QCoreApplication::processEvents();
+    };
+    // The band typed after "Insertar" on the bands' bar: Tab from its type to "Desde".
+    const auto banda = [insertar](TfmDlgTarifa &t) {
+        insertar(t.navDetalle);
+        teclear(QStringLiteral("\t0\t300\t6.50\t"));
+    };
+    const struct {
+        const char *nombre;
+        std::function<void(TfmDlgTarifa &)> teclear;
+        QStringList tarifas, bandas;
+        QStringList dichos = {}; // the messages, the last answered Yes
+    } casos[] = {
+        {"cargo fijo con Tab",
+         [&](TfmDlgTarifa &t) {
+             insertar(t.navTarifa);
+             teclear(QStringLiteral("EDEESTE\tBTR2\t75\t"));
+             banda(t);
+         },
+         {"EDEESTE/BTR2/75.00", "EDENORTE/BTS1/10.00", "EDESUR/BTS1/20.00", "EDESUR/BTS2/30.00"},
+         {"EDEESTE/BTR2/E/0.00/300.00/6.50", "EDENORTE/BTS1/E/301.00/1000.00/8.00"}},
+        {"cargo fijo abierto",
+         [&](TfmDlgTarifa &t) {
+             insertar(t.navTarifa);
+             teclear(QStringLiteral("EDEESTE\tBTR2\t75"));
+             banda(t);
+         },
+         {"EDEESTE/BTR2/75.00", "EDENORTE/BTS1/10.00", "EDESUR/BTS1/20.00", "EDESUR/BTS2/30.00"},
+         {"EDEESTE/BTR2/E/0.00/300.00/6.50", "EDENORTE/BTS1/E/301.00/1000.00/8.00"}},
+        // EDENORTE/BTS1 is the tariff the dialog opens on; the value typed again after Tab is the
+        // new band's.
+        {"banda que empieza antes",
+         [&](TfmDlgTarifa &t) {
+             banda(t);
+             QCoreApplication::processEvents();
+             EXPECT_EQ(t.gridDetalle->currentIndex().row(), 1);
+             EXPECT_EQ(t.gridDetalle->currentIndex().column(), t.qrDetalle->indiceCampo(QStringLiteral("Valor")));
+             teclear(QStringLiteral("7\t"));
+         },
+         {"EDENORTE/BTS1/10.00", "EDESUR/BTS1/20.00", "EDESUR/BTS2/30.00"},
+         {"EDENORTE/BTS1/E/0.00/300.00/7.00", "EDENORTE/BTS1/E/301.00/1000.00/8.00"}},
+        {"solo el distribuidor",
+         [&](TfmDlgTarifa &t) {
+             insertar(t.navTarifa);
+             teclear(QStringLiteral("EDEESTE\t"));
+             EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
+             EXPECT_EQ(vm().valor(QStringLiteral("SELECT COUNT(*) FROM TarifaConsumo")).toInt(), 3);
+             EXPECT_EQ(t.gridTarifa->currentIndex().row(), 3);
+             EXPECT_EQ(t.gridTarifa->currentIndex().column(), t.qrTarifa->indiceCampo(QStringLiteral("Tarifa")));
+             teclear(QStringLiteral("BTR2\t"));
+         },
+         {"EDEESTE/BTR2/", "EDENORTE/BTS1/10.00", "EDESUR/BTS1/20.00", "EDESUR/BTS2/30.00"},
+         {"EDENORTE/BTS1/E/301.00/1000.00/8.00"}},
+        // The bands' "Insertar" posts the tariff being typed first, and its blank is refused.
+        {"solo el distribuidor e Insertar una banda",
+         [&](TfmDlgTarifa &t) {
+             insertar(t.navTarifa);
+             teclear(QStringLiteral("EDEESTE	"));
+             insertar(t.navDetalle);
+             EXPECT_FALSE(t.qrDetalle->editando());
+             mensajes.respuestas = {QMessageBox::Yes};
+         },
+         {"EDENORTE/BTS1/10.00", "EDESUR/BTS1/20.00", "EDESUR/BTS2/30.00"},
+         {"EDENORTE/BTS1/E/301.00/1000.00/8.00"},
+         {"Existen campos que no pueden estar en blanco.", "Cancelar cambios?"}},
+    };
+    const auto filas = [this](const char *sql, int numeros) {
+        QStringList r;
+        vm().recorrer(QString::fromLatin1(sql), {}, [&r, numeros](const QSqlQuery &q) {
+            QStringList fila;
+            const int n = q.record().count();
+            for (int i = 0; i < n; ++i)
+                fila << (q.value(i).isNull()  ? QString()
+                         : i < n - numeros ? q.value(i).toString()
+                                           : Dinero::desdeVariant(q.value(i)).aTexto(2));
+            r << fila.join(u'/');
+        });
+        return r;
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        for (const char *sql :
+             {"DELETE FROM TarifaConsumoDetalle", "DELETE FROM TarifaConsumo",
+              "INSERT INTO TarifaConsumo (Distribuidor, Tarifa, CargoFijo) VALUES ('EDENORTE', 'BTS1', 10), "
+              "('EDESUR', 'BTS1', 20), ('EDESUR', 'BTS2', 30)",
+              "INSERT INTO TarifaConsumoDetalle (Distribuidor, Tarifa, Tipo, Desde, Hasta, Valor) VALUES "
+              "('EDENORTE', 'BTS1', 'E', 301, 1000, 8)"})
+            vm().ejecutar(QString::fromLatin1(sql));
+        mensajes.mostrados.clear();
+        alDialogo = [&](QDialog &d) {
+            if (auto *t = qobject_cast<TfmDlgTarifa *>(&d))
+                return dirigirDialogo(d, [&](QDialog &) {
+                    caso.teclear(*t);
+                    t->reject();
+                });
+            auto *c = qobject_cast<TfmDlgConsumoElectrico *>(&d);
+            if (!c) return int(QDialog::Rejected);
+            return dirigirDialogo(d, [c](QDialog &) {
+                clic(c->sbTarifas);
+                c->reject();
+            });
+        };
+        clicEnBarra(w, w->dxCalcConsumo);
+        alDialogo = nullptr;
+        EXPECT_EQ(filas("SELECT Distribuidor, Tarifa, CargoFijo FROM TarifaConsumo ORDER BY Distribuidor, Tarifa", 1),
+                  caso.tarifas);
+        EXPECT_EQ(filas("SELECT Distribuidor, Tarifa, Tipo, Desde, Hasta, Valor FROM TarifaConsumoDetalle ORDER BY "
+                        "Distribuidor, Tarifa, Tipo, Desde",
+                        3),
+                  caso.bandas);
+        EXPECT_EQ(mensajes.textos(), caso.dichos);
+    }
 }
 
 // The mass e-mail of the customers window lays each customer's copy out as the quotation.

@@ -1,8 +1,10 @@
 #include "ComprobarInvariantes.h"
+#include "Esquema.h"
 #include "InvariantesCuentas.h"
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 #include <tuple>
@@ -20,6 +22,9 @@ struct Efecto {
 constexpr Efecto efectos[] = {{4, -1, 0, true},   {27, -1, 0, true},  {9, +1, 0, false},  {17, +1, 0, false},
                               {19, +1, 0, false}, {18, -1, 0, false}, {22, -1, 0, false}, {32, 0, -1, false}};
 constexpr int desdeConduce = 15, factura = 4, salidaDeAlmacen = 32;
+// The documents whose serial numbers go out of stock (invoice, point of sale, exit adjustment,
+// warehouse issue, purchase return); every other one brings them in.
+constexpr int sacanSerial[] = {4, 27, 18, 32, 22};
 
 std::string texto(const ComprobarInvariantes::Clave &k) {
     return QStringLiteral("%1/%2/%3").arg(std::get<0>(k)).arg(std::get<1>(k), std::get<2>(k)).toStdString();
@@ -220,9 +225,41 @@ std::set<std::string> ComprobarInvariantes::devolucionesDeNulos(db::Conexion &c)
     return r;
 }
 
+std::map<ComprobarInvariantes::Serial, int> ComprobarInvariantes::cuentaDeSeriales(db::Conexion &c) {
+    std::map<Serial, int> r;
+    c.recorrer(QStringLiteral("SELECT IdCompania, IdProducto, Serial, IdDocumento FROM MovimientosSeriales"), {},
+               [&r](const QSqlQuery &q) {
+                   r[{q.value(0).toInt(), q.value(1).toString().trimmed(), q.value(2).toString()}] +=
+                       std::count(std::begin(sacanSerial), std::end(sacanSerial), q.value(3).toInt()) ? -1 : 1;
+               });
+    return r;
+}
+
+std::vector<std::string> ComprobarInvariantes::tomadoDelConteo(db::Conexion &c) {
+    std::vector<std::string> r;
+    // A database below the step that keeps it has nothing to check.
+    if (!db::Esquema(c).existeColumna(QStringLiteral("ConteoFisicoDetalle"), QStringLiteral("Tomado"))) return r;
+    c.recorrer(QStringLiteral("SELECT C.IdCompania, C.IdAlmacen, C.IdProducto, C.Tomado, COALESCE((SELECT SUM(%1) "
+                              "FROM TransaccionesDetalle D WHERE D.IdCompania = C.IdCompania AND D.IdDocumento = 18 "
+                              "AND D.IdDocumentoLink IS NULL AND D.IdTransaccionLink = C.IdRegistro AND "
+                              "D.IdTransaccionDetalleLink = C.IdRegistro), 0) FROM ConteoFisicoDetalle C")
+                   .arg(c.dialecto().redondear(QStringLiteral("COALESCE(D.Cantidad, 0) * COALESCE(D.Unidad, 0)"))),
+               {}, [&r](const QSqlQuery &q) {
+                   const Dinero tomado = Dinero::desdeVariant(q.value(3)), lineas = Dinero::desdeVariant(q.value(4));
+                   if (tomado != lineas)
+                       r.push_back(
+                           QStringLiteral("Conteo %1/%2/%3: Tomado %4, sus ajustes tomaron %5")
+                               .arg(q.value(0).toInt())
+                               .arg(q.value(1).toString(), q.value(2).toString(), tomado.aTexto(), lineas.aTexto())
+                               .toStdString());
+               });
+    return r;
+}
+
 ComprobarInvariantes::ComprobarInvariantes(db::Conexion &c)
     : base_(existencias(c)), cuentas_(filasDeCuentas(c)), recibidoDeMas_(recibidoDeMas(c)),
-      serialesDeMas_(serialesDeMas(c)), devolucionesDeNulos_(devolucionesDeNulos(c)) {
+      serialesDeMas_(serialesDeMas(c)), devolucionesDeNulos_(devolucionesDeNulos(c)),
+      seriales_(cuentaDeSeriales(c)) {
     for (const auto &[clave, movido] : movidoPorDocumentos(c)) {
         Totales &t = base_[clave];
         t.Existencia -= movido.Existencia;
@@ -274,9 +311,25 @@ std::vector<std::string> ComprobarInvariantes::diferencias(db::Conexion &c) cons
         if (!serialesDeMas_.count(d)) r.push_back(d);
     for (const std::string &d : devolucionesDeNulos(c))
         if (!devolucionesDeNulos_.count(d)) r.push_back(d);
+    std::map<Serial, int> serialesAhora = cuentaDeSeriales(c);
+    for (const auto &[serial, inicio] : seriales_)
+        serialesAhora.try_emplace(serial, 0);
+    for (const auto &[serial, ahora] : serialesAhora) {
+        const auto i = seriales_.find(serial);
+        const int inicio = i == seriales_.end() ? 0 : i->second;
+        const int cuenta = ahora - inicio + std::clamp(inicio, 0, 1);
+        if (cuenta < 0 || cuenta > 1)
+            r.push_back(QStringLiteral("Serial %1/%2/%3: cuenta %4")
+                            .arg(std::get<0>(serial))
+                            .arg(std::get<1>(serial), std::get<2>(serial))
+                            .arg(cuenta)
+                            .toStdString());
+    }
     for (std::string &d : diferenciasCuentas(c))
         r.push_back(std::move(d));
     for (std::string &d : diferenciasCotizaciones(c))
+        r.push_back(std::move(d));
+    for (std::string &d : tomadoDelConteo(c))
         r.push_back(std::move(d));
     const std::set<std::string> cuentas = filasDeCuentas(c);
     for (const std::string &k : cuentas_)

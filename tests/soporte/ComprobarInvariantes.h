@@ -8,9 +8,12 @@
 // Every order-family line's received quantity (rCantidad, in base units) is what the receipts and
 // invoices that are not void brought from it. A saved document holds no more serial numbers of a
 // product than the whole-number quantities of its lines of that product; a void one holds none.
-// (Serials in stock are not stock: many documents move stock without serials.) No return that is
-// not void (sales returns of either kind, purchase returns) links by its header to a void sale or
-// goods receipt.
+// Every serial number counts 0 or 1 (in or out of stock) by the movements of the saved documents,
+// relative to its count at the start: one a test wrote by hand beyond those bounds starts from the
+// nearest of them. (Serials in stock are not stock: many documents move stock without serials.)
+// What a physical count's row has taken apart is what the exit adjustment lines imported from it
+// took. No return that is not void (sales returns of either kind, purchase returns) links by its
+// header to a void sale or goods receipt.
 #include "Conexion.h"
 #include "Dinero.h"
 
@@ -54,6 +57,12 @@ public:
     static std::set<std::string> serialesDeMas(db::Conexion &c);
     // The live returns whose header links to a void sale or goods receipt, one line each.
     static std::set<std::string> devolucionesDeNulos(db::Conexion &c);
+    using Serial = std::tuple<int, QString, QString>; // company, product, serial
+    // Each serial's count: +1 for every stored movement that brings it in, -1 for one that takes it out.
+    static std::map<Serial, int> cuentaDeSeriales(db::Conexion &c);
+    // The physical-count rows whose Tomado is not what the exit adjustment lines that name them by
+    // their links took (a void one's lines hold 0), one line each.
+    static std::vector<std::string> tomadoDelConteo(db::Conexion &c);
 
 private:
     Existencias base_;                             // each row at the start less what the documents had moved by then
@@ -61,6 +70,7 @@ private:
     std::map<LineaDeOrden, Dinero> recibidoDeMas_; // at the start (rows a test wrote by hand)
     std::set<std::string> serialesDeMas_;          // at the start (rows a test wrote by hand)
     std::set<std::string> devolucionesDeNulos_;    // at the start (rows a test wrote by hand)
+    std::map<Serial, int> seriales_;               // each serial's count at the start
 };
 
 } // namespace velmar::pruebas
