@@ -25,7 +25,6 @@
 #include "RutaDeCobro.h"
 #include "ServicioDinero.h"
 #include "TotalesDeDocumento.h"
-#include "spSerialesDisponibles.h"
 #include "sp_Contabilizar.h"
 
 #include <QDate>
@@ -152,13 +151,6 @@ protected:
             .calcularTotales();
     }
     bool posteado(Guardado g) const { return posteados_.count(g) > 0; }
-    int devolucionesVivas(Guardado venta) {
-        return cx()
-            .valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones WHERE IdDocumento IN (19, 20) AND "
-                                  "IdDocumentoLink = :d AND IdTransaccionLink = :t AND COALESCE(Status, 'A') <> 'N'"),
-                   {{"d", venta.doc}, {"t", venta.id}})
-            .toInt();
-    }
     // What the receivable row `id` still owes, to four decimals.
     Dinero debe(int id) {
         return Dinero::desdeVariant(cx().valor(QStringLiteral("SELECT Monto + COALESCE(TotalDebito, 0) - "
@@ -167,14 +159,11 @@ protected:
                                                {{"i", id}}));
     }
 
-    // Each serial of P2 with what the documents did to it: +1 brought in, -1 taken out.
+    // Each serial of P2 by the checker's count: 1 in stock, 0 out.
     std::map<QString, int> seriales() {
         std::map<QString, int> r;
-        cx().recorrer(QStringLiteral("SELECT Serial, IdDocumento FROM MovimientosSeriales WHERE IdCompania = 1 AND "
-                                     "IdProducto = 'P2'"),
-                      {}, [&r](const QSqlQuery &q) {
-                          r[q.value(0).toString()] += db::documentoSacaSerial(q.value(1).toInt()) ? -1 : 1;
-                      });
+        for (const auto &[serial, cuenta] : pruebas::ComprobarInvariantes::cuentaDeSeriales(cx()))
+            if (std::get<1>(serial) == u"P2") r[std::get<2>(serial)] = cuenta;
         return r;
     }
     // The serials of P2 a saved document holds.
@@ -184,19 +173,6 @@ protected:
                                      "AND IdTransaccion = :t AND IdProducto = 'P2' ORDER BY Serial"),
                       {{"d", g.doc}, {"t", g.id}}, [&r](const QSqlQuery &q) { r.push_back(q.value(0).toString()); });
         return r;
-    }
-    // Whether a serial of the document counts other than `deja` now: a later document moved it.
-    // Left out of the voids and modifications until the void issue is merged: they give back or
-    // take out such a serial unchecked and leave it at -1 or 2 (VELMAR_SEMILLA=3: a goods receipt
-    // voided after its serial S-3 was sold; VELMAR_SEMILLA=5: a sales return voided after its
-    // serial S-1 went back to the supplier).
-    bool serialMovidoDespues(Guardado g, int deja) {
-        const std::map<QString, int> ahora = seriales();
-        for (const QString &n : serialesDe(g)) {
-            const auto e = ahora.find(n);
-            if ((e == ahora.end() ? 0 : e->second) != deja) return true;
-        }
-        return false;
     }
     // Up to `cuantos` of `candidatos` that count `cuenta` now, captured for the work document.
     QStringList capturar(int doc, int trabajo, const std::vector<QString> &candidatos, int cuenta, int cuantos) {
@@ -319,7 +295,6 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
         } else if (tirada == 3) {
             // A sale modified: one line raised, lowered or removed.
             const Guardado v = *elegir(ventas);
-            if (serialMovidoDespues(v, 0)) continue;
             const int trabajo = filas.cargarDocumento(v.doc, v.id);
             std::vector<int> lineas;
             c.recorrer(QStringLiteral("SELECT IdTransaccionDetalle FROM TransaccionesDetalleTemp WHERE "
@@ -356,9 +331,6 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             if (r.grabado && posteado(v)) return falla("Una venta contabilizada se modificó");
         } else if (tirada == 4) {
             const Guardado v = *elegir(ventas);
-            // Left out until the void issue is merged: a sale with a live return would be voided
-            // and give its goods back twice (the checker's rule on returns of void sales names it).
-            if (devolucionesVivas(v) > 0 || serialMovidoDespues(v, 0)) continue;
             const auto r = AnulacionYModificacion(c, sesion_, v.doc).AnularDocumento(v.id, std::nullopt);
             anota(QStringLiteral("anular venta %1/%2: %3")
                       .arg(v.doc)
@@ -422,7 +394,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             if (r.grabado) devoluciones.push_back({doc, r.IdTransaccion});
         } else if (tirada == 7) {
             const std::optional<Guardado> d = elegir(devoluciones);
-            if (!d || serialMovidoDespues(*d, 1)) continue;
+            if (!d) continue;
             const bool anulada = GrabacionDeDevolucion(c, sesion_).AnularDocumento(d->doc, d->id);
             anota(QStringLiteral("anular devolución %1/%2: %3")
                       .arg(d->doc)
@@ -656,15 +628,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             if (r.rechazo.isEmpty()) recibos.push_back({9, r.IdTransaccion});
         } else if (tirada == 18) {
             const std::optional<Guardado> g = elegir(recibos);
-            if (!g || serialMovidoDespues(*g, 1)) continue;
-            // Left out until the void issue is merged: a receipt with a live purchase return would
-            // be voided and take its goods out twice.
-            if (cx().valor(QStringLiteral("SELECT COUNT(*) FROM Transacciones WHERE IdDocumento = 22 AND "
-                                          "IdDocumentoLink = 9 AND IdTransaccionLink = :t AND COALESCE(Status, 'A') "
-                                          "<> 'N'"),
-                           {{"t", g->id}})
-                    .toInt() > 0)
-                continue;
+            if (!g) continue;
             const auto r = GrabacionDeRecibo(c, sesion_).anular(g->id);
             anota(QStringLiteral("anular recibo de mercancía %1: %2").arg(g->id).arg(r ? *r : QStringLiteral("anulado")));
         } else if (tirada == 19) {
@@ -715,7 +679,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             if (r.grabado) devolucionesDeCompra.push_back({22, r.IdTransaccion});
         } else if (tirada == 20) {
             const std::optional<Guardado> g = elegir(devolucionesDeCompra);
-            if (!g || serialMovidoDespues(*g, 0)) continue;
+            if (!g) continue;
             const bool anulada = GrabacionDeDevolucionDeCompra(c, sesion_).AnularDocumento(g->id);
             anota(QStringLiteral("anular devolución de compra %1: %2")
                       .arg(g->id)
@@ -883,10 +847,6 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
         for (const auto &m : mensajes.mostrados)
             if (m.texto.contains(QStringLiteral("Ver error")))
                 return falla("Falló en vez de grabar o rechazar: " + m.texto.toStdString());
-        // Every serial counts 0 or 1.
-        for (const auto &[n, cuenta] : seriales())
-            if (cuenta != 0 && cuenta != 1)
-                return falla(QStringLiteral("El serial %1 de P2 cuenta %2").arg(n).arg(cuenta).toStdString());
         const std::vector<std::string> d = invariantes.diferencias(c);
         if (!d.empty()) {
             std::string todas;
