@@ -151,6 +151,26 @@ protected:
             .calcularTotales();
     }
     bool posteado(Guardado g) const { return posteados_.count(g) > 0; }
+    // What the saved documents, ledgers, serials and stock hold, in a few sums: a step refused
+    // leaves them as they were.
+    std::vector<QString> huella() {
+        std::vector<QString> r;
+        for (const char *sql :
+             {"SELECT COUNT(*), SUM(CASE WHEN Status = 'N' THEN 1 ELSE 0 END), SUM(TotalGeneral) FROM Transacciones",
+              "SELECT COUNT(*), SUM(Cantidad), SUM(Total) FROM TransaccionesDetalle",
+              "SELECT COUNT(*), SUM(Monto), SUM(TotalPagado), SUM(TotalCredito) FROM CxcTransacciones",
+              "SELECT COUNT(*), SUM(Aplicado) FROM CxcTransaccionesDetalle",
+              "SELECT COUNT(*), SUM(Monto), SUM(TotalPagado), SUM(TotalCredito) FROM CxpTransacciones",
+              "SELECT COUNT(*) FROM MovimientosSeriales",
+              "SELECT SUM(Existencia), SUM(Reserva), SUM(TrasOrden) FROM InventarioExistencias"}) {
+            const auto f = cx().primeraFila(QString::fromLatin1(sql));
+            QStringList v;
+            for (int i = 0; f && i < f->count(); ++i)
+                v << Dinero::desdeVariant(f->value(i)).aTexto();
+            r.push_back(v.join(u' '));
+        }
+        return r;
+    }
     // What the receivable row `id` still owes, to four decimals.
     Dinero debe(int id) {
         return Dinero::desdeVariant(cx().valor(QStringLiteral("SELECT Monto + COALESCE(TotalDebito, 0) - "
@@ -249,6 +269,9 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
     for (int i = 0; i < pasosPorSemilla; ++i) {
         dia_ = primerDia.addDays(i / 8);
         mensajes.mostrados.clear();
+        // A refused step writes nothing.
+        bool rechazado = false;
+        const std::vector<QString> antes = huella();
         // Each kind of step by its number below; the goods receipts and purchase returns, which
         // bring the serials in and take them back, twice.
         static const int mezcla[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
@@ -286,6 +309,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             }
             const auto r = GrabacionDeFactura(c, sesion_, calculo_).grabar(solicitudDeVenta(doc, trabajo, {}));
             filas.borrar(trabajo);
+            rechazado = !r.grabado;
             anota(QStringLiteral("venta %1 %2 %3 [%4]%5: %6")
                       .arg(doc)
                       .arg(QString::fromLatin1(termino), dia_.toString(Qt::ISODate), texto(lineas),
@@ -324,6 +348,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             }
             const auto r = GrabacionDeFactura(c, sesion_, calculo_).grabar(solicitudDeVenta(v.doc, trabajo, v.id));
             filas.borrar(trabajo);
+            rechazado = !r.grabado;
             anota(QStringLiteral("modificar venta %1/%2 (%3): %4")
                       .arg(v.doc)
                       .arg(v.id)
@@ -332,6 +357,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
         } else if (tirada == 4) {
             const Guardado v = *elegir(ventas);
             const auto r = AnulacionYModificacion(c, sesion_, v.doc).AnularDocumento(v.id, std::nullopt);
+            rechazado = r.has_value();
             anota(QStringLiteral("anular venta %1/%2: %3")
                       .arg(v.doc)
                       .arg(v.id)
@@ -384,6 +410,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             s.textoVendedor = QStringLiteral("Vendedor uno");
             const auto r = g.grabar(s);
             filas.borrar(trabajo);
+            rechazado = !r.grabado;
             anota(QStringLiteral("devolución %1 %2 de %3/%4 [%5]: %6")
                       .arg(doc)
                       .arg(QString::fromLatin1(forma))
@@ -396,6 +423,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             const std::optional<Guardado> d = elegir(devoluciones);
             if (!d) continue;
             const bool anulada = GrabacionDeDevolucion(c, sesion_).AnularDocumento(d->doc, d->id);
+            rechazado = !anulada;
             anota(QStringLiteral("anular devolución %1/%2: %3")
                       .arg(d->doc)
                       .arg(d->id)
@@ -442,6 +470,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             } catch (const BalanceInsuficiente &e) {
                 resultado = e.mensaje();
             }
+            rechazado = !resultado.startsWith(u"grabado");
             anota(QStringLiteral("%1 a la fila %2: %3: %4").arg(nota ? QStringLiteral("nota") : QStringLiteral("recibo")).arg(fila.Id).arg(como, resultado));
             if (saldar && resultado.startsWith(u"grabado") && !debe(fila.Id).esCero())
                 return falla(QStringLiteral("Saldar dejó la fila %1 en %2").arg(fila.Id).arg(debe(fila.Id).aTexto())
@@ -454,6 +483,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             const bool anulado =
                 DocumentoDeAplicacion(c, sesion_, nota ? perfilNotaDeCredito() : perfilReciboDeIngreso(false))
                     .anularTodo(a.id);
+            rechazado = !anulado;
             anota(QStringLiteral("anular %1 %2: %3")
                       .arg(nota ? QStringLiteral("nota") : QStringLiteral("recibo"))
                       .arg(a.id)
@@ -489,6 +519,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             const int como = previo ? entre(0, 2) : 0;
             if (como == 2) {
                 const auto r = GrabacionDeAjuste(c, sesion_, politica).anular(previo->id);
+                rechazado = r.has_value();
                 anota(QStringLiteral("anular ajuste %1/%2: %3")
                           .arg(previo->doc)
                           .arg(previo->id)
@@ -501,6 +532,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
                 QString resultado = g ? QStringLiteral("grabado %1").arg(g->IdTransaccion)
                                       : std::holds_alternative<QString>(r) ? std::get<QString>(r)
                                                                            : std::get<RechazoDeEstado>(r).mensaje;
+                rechazado = !g;
                 anota(QStringLiteral("%1 ajuste %2%3 %4 [%5]: %6")
                           .arg(modificado ? QStringLiteral("modificar") : QStringLiteral("nuevo"))
                           .arg(politica.IdDocumento)
@@ -534,6 +566,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             s.textoVendedor = QStringLiteral("Vendedor uno");
             const auto r = GrabacionDeDevolucion(c, sesion_).grabar(s);
             filas.borrar(trabajo);
+            rechazado = !r.grabado;
             anota(QStringLiteral("modificar devolución %1/%2 (primera línea %3): %4")
                       .arg(d->doc)
                       .arg(d->id)
@@ -563,6 +596,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             } catch (const DocumentoRechazado &e) {
                 resultado = e.rechazo.mensaje;
             }
+            rechazado = resultado != u"grabado";
             anota(QStringLiteral("modificar %1 %2 (%3 %4): %5")
                       .arg(nota ? QStringLiteral("nota") : QStringLiteral("recibo"))
                       .arg(a.id)
@@ -622,6 +656,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
                 {"pctImpuesto", pruebas::v(Dinero())},
                 {"TotalGeneral", pruebas::v(Dinero(100))}};
             const auto r = GrabacionDeRecibo(c, sesion_).grabar(cabecera, lineas, {}, 900 + trabajos_, std::nullopt, {});
+            rechazado = !r.rechazo.isEmpty();
             anota(QStringLiteral("recibo de mercancía %1 [%2]: %3")
                       .arg(dia_.toString(Qt::ISODate), t.join(QStringLiteral(", ")),
                            r.rechazo.isEmpty() ? QStringLiteral("grabado %1").arg(r.IdTransaccion) : r.rechazo));
@@ -630,6 +665,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             const std::optional<Guardado> g = elegir(recibos);
             if (!g) continue;
             const auto r = GrabacionDeRecibo(c, sesion_).anular(g->id);
+            rechazado = r.has_value();
             anota(QStringLiteral("anular recibo de mercancía %1: %2").arg(g->id).arg(r ? *r : QStringLiteral("anulado")));
         } else if (tirada == 19) {
             // A purchase return of part of a goods receipt.
@@ -672,6 +708,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
                        {{"w", trabajo}});
             const auto r = grabacion.grabar({trabajo, std::nullopt, QStringLiteral("RD"), QStringLiteral("Crédito")});
             filas.borrar(trabajo);
+            rechazado = !r.grabado;
             anota(QStringLiteral("devolución de compra de %1 [%2]: %3")
                       .arg(g->id)
                       .arg(devuelto.join(QStringLiteral(", ")),
@@ -681,6 +718,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             const std::optional<Guardado> g = elegir(devolucionesDeCompra);
             if (!g) continue;
             const bool anulada = GrabacionDeDevolucionDeCompra(c, sesion_).AnularDocumento(g->id);
+            rechazado = !anulada;
             anota(QStringLiteral("anular devolución de compra %1: %2")
                       .arg(g->id)
                       .arg(anulada ? QStringLiteral("anulada") : ultimoMensaje()));
@@ -721,6 +759,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             const auto r = GrabacionDeAjuste(c, sesion_, PoliticaDeAjuste::salidaDeAlmacen())
                                .grabar(cabecera, lineas, 800 + ++trabajos_, false);
             const auto *g = std::get_if<GrabacionDeAjuste::Grabado>(&r);
+            rechazado = !g;
             anota(QStringLiteral("salida de almacén de 4/%1 %2 [%3]: %4")
                       .arg(v->id)
                       .arg(dia_.toString(Qt::ISODate), t.join(QStringLiteral(", ")),
@@ -732,6 +771,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             const std::optional<Guardado> g = elegir(salidas);
             if (!g) continue;
             const auto r = GrabacionDeAjuste(c, sesion_, PoliticaDeAjuste::salidaDeAlmacen()).anular(g->id);
+            rechazado = r.has_value();
             anota(QStringLiteral("anular salida de almacén %1: %2").arg(g->id).arg(r ? r->mensaje : QStringLiteral("anulada")));
         } else if (tirada == 12) {
             // A route naming one open sale's receivable, and the receipt of what the route
@@ -847,6 +887,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
         for (const auto &m : mensajes.mostrados)
             if (m.texto.contains(QStringLiteral("Ver error")))
                 return falla("Falló en vez de grabar o rechazar: " + m.texto.toStdString());
+        if (rechazado && huella() != antes) return falla("Un paso rechazado escribió");
         const std::vector<std::string> d = invariantes.diferencias(c);
         if (!d.empty()) {
             std::string todas;
