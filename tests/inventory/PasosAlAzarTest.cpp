@@ -1,9 +1,11 @@
-// One random sequence per seed drives the save, modify and void engines of sales, returns, customer
-// receipts and notes and stock adjustments, and the posting of a day, off the default path: the
-// branch's value decimals 0 to 4, the customer in pesos or in dollars at an uneven rate, the
-// company's reserve on or off, a product sold by the box beside one sold by the unit. A refusal is
-// a valid outcome; after every step the invariant checker finds nothing. A failure names its seed
-// and the steps before it, one line each.
+// One random sequence per seed drives the save, modify and void engines off the default path:
+// sales and point-of-sale sales, sales returns, customer receipts and credit notes, a collection
+// route's receipt, goods receipts, purchase returns, entry and exit adjustments, warehouse issues of
+// an invoice, and the posting of one type for one day. Each seed sets the branch's value decimals
+// (0 to 4), the customer's currency (pesos, or dollars at an uneven rate) and the company's reserve
+// switch; a serial product and one sold by the box sit beside a plain one. A refusal is a valid
+// outcome that writes nothing; after every step the invariant checker finds nothing. A failure
+// names its seed and the steps before it, one line each.
 #include "AnulacionYModificacion.h"
 #include "BaseDePrueba.h"
 #include "CalculadoraDeLineas.h"
@@ -14,8 +16,8 @@
 #include "FilasDeTrabajo.h"
 #include "GrabacionDeAjuste.h"
 #include "GrabacionDeDevolucion.h"
-#include "GrabacionDeFactura.h"
 #include "GrabacionDeDevolucionDeCompra.h"
+#include "GrabacionDeFactura.h"
 #include "GrabacionDeRecibo.h"
 #include "LibroCuentas.h"
 #include "LineaDePrueba.h"
@@ -30,11 +32,11 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
-#include <random>
 #include <map>
+#include <random>
 #include <set>
-#include <tuple>
 #include <sstream>
+#include <tuple>
 
 using namespace velmar;
 
@@ -123,15 +125,22 @@ protected:
         const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
         const char *valor = valores[entre(0, 4)];
         switch (entre(0, 2)) {
-        case 0: return {QStringLiteral("P1"), entre(1, 3), 1, valor};
-        case 1: return {QStringLiteral("P3"), entre(1, 2), 12, valor}; // by the box
-        default: return {QStringLiteral("P3"), entre(1, 5), 1, valor};
+        case 0:
+            return {QStringLiteral("P1"), entre(1, 3), 1, valor};
+        case 1:
+            return {QStringLiteral("P3"), entre(1, 2), 12, valor}; // by the box
+        default:
+            return {QStringLiteral("P3"), entre(1, 5), 1, valor};
         }
     }
     static QString texto(const std::vector<pruebas::facturas::Linea> &lineas) {
         QStringList r;
         for (const auto &l : lineas)
-            r << QStringLiteral("%1 %2x%3 a %4").arg(l.producto).arg(l.cantidad).arg(l.unidad).arg(QString::fromLatin1(l.valor));
+            r << QStringLiteral("%1 %2x%3 a %4")
+                     .arg(l.producto)
+                     .arg(l.cantidad)
+                     .arg(l.unidad)
+                     .arg(QString::fromLatin1(l.valor));
         return r.join(QStringLiteral(", "));
     }
     // The work lines sold by the box take the box as their unit.
@@ -262,9 +271,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
     const auto elegir = [&](const std::vector<Guardado> &v) {
         return v.empty() ? std::optional<Guardado>() : std::optional<Guardado>(v[size_t(entre(0, int(v.size()) - 1))]);
     };
-    const auto ultimoMensaje = [&] {
-        return mensajes.mostrados.empty() ? QString() : mensajes.mostrados.back().texto;
-    };
+    const auto ultimoMensaje = [&] { return mensajes.mostrados.empty() ? QString() : mensajes.mostrados.back().texto; };
 
     for (int i = 0; i < pasosPorSemilla; ++i) {
         dia_ = primerDia.addDays(i / 8);
@@ -343,7 +350,9 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
                     c.ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Total = Cantidad * Valor WHERE "
                                               "IdTransaccion = :w AND IdTransaccionDetalle = :l"),
                                p);
-                    cambio = QStringLiteral("línea %1 %2").arg(linea).arg(como == 1 ? QStringLiteral("bajada") : QStringLiteral("subida"));
+                    cambio = QStringLiteral("línea %1 %2")
+                                 .arg(linea)
+                                 .arg(como == 1 ? QStringLiteral("bajada") : QStringLiteral("subida"));
                 }
             }
             const auto r = GrabacionDeFactura(c, sesion_, calculo_).grabar(solicitudDeVenta(v.doc, trabajo, v.id));
@@ -371,7 +380,8 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             GrabacionDeDevolucion g(c, sesion_);
             if (!g.importarVenta(trabajo, true, v.doc, v.id)) {
                 filas.borrar(trabajo);
-                anota(QStringLiteral("devolución de %1/%2: no importada (%3)").arg(v.doc).arg(v.id).arg(ultimoMensaje()));
+                anota(
+                    QStringLiteral("devolución de %1/%2: no importada (%3)").arg(v.doc).arg(v.id).arg(ultimoMensaje()));
                 continue;
             }
             c.ejecutar(QStringLiteral("UPDATE TransaccionesTemp SET FormaDePago = :f WHERE IdTransaccion = :w"),
@@ -442,8 +452,8 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             if (saldar) {
                 doc.fijarMontoAPagar(fila.BalanceConv + Dinero(1));
                 doc.saldar(l);
-                como = QStringLiteral("saldar %1 (balance %2)").arg(doc.lineas()[l].Aplicado.aTexto(),
-                                                                    fila.BalanceConv.aTexto());
+                como = QStringLiteral("saldar %1 (balance %2)")
+                           .arg(doc.lineas()[l].Aplicado.aTexto(), fila.BalanceConv.aTexto());
             } else {
                 // An amount to the cent; a note may keep a third decimal.
                 const int fraccion = entre(1, 99);
@@ -467,13 +477,16 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
                 const int id = doc.grabarTodo();
                 aplicaciones.push_back({{nota ? 8 : 6, id}, nota});
                 resultado = QStringLiteral("grabado %1").arg(id);
-            } catch (const BalanceInsuficiente &e) {
-                resultado = e.mensaje();
-            }
+            } catch (const BalanceInsuficiente &e) { resultado = e.mensaje(); }
             rechazado = !resultado.startsWith(u"grabado");
-            anota(QStringLiteral("%1 a la fila %2: %3: %4").arg(nota ? QStringLiteral("nota") : QStringLiteral("recibo")).arg(fila.Id).arg(como, resultado));
+            anota(QStringLiteral("%1 a la fila %2: %3: %4")
+                      .arg(nota ? QStringLiteral("nota") : QStringLiteral("recibo"))
+                      .arg(fila.Id)
+                      .arg(como, resultado));
             if (saldar && resultado.startsWith(u"grabado") && !debe(fila.Id).esCero())
-                return falla(QStringLiteral("Saldar dejó la fila %1 en %2").arg(fila.Id).arg(debe(fila.Id).aTexto())
+                return falla(QStringLiteral("Saldar dejó la fila %1 en %2")
+                                 .arg(fila.Id)
+                                 .arg(debe(fila.Id).aTexto())
                                  .toStdString());
             if (saldar && !resultado.startsWith(u"grabado"))
                 return falla("Saldar fue rechazado: " + resultado.toStdString());
@@ -497,12 +510,15 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             for (int n = entre(1, 2); n > 0; --n) {
                 const bool caja = entre(0, 1) == 1;
                 const int q = entre(1, 4);
-                GrabacionDeAjuste::Fila f = pruebas::lineaDePrueba(caja ? "P3" : "P1", q, caja ? "Caja" : "Unidad",
-                                                                   caja ? 12 : 1, "3.35");
+                GrabacionDeAjuste::Fila f =
+                    pruebas::lineaDePrueba(caja ? "P3" : "P1", q, caja ? "Caja" : "Unidad", caja ? 12 : 1, "3.35");
                 f.insert(QStringLiteral("IdAlmacen"), QStringLiteral("A1"));
                 f.insert(QStringLiteral("ConSerial"), false);
                 lineas.push_back(f);
-                t << QStringLiteral("%1 %2x%3").arg(caja ? QStringLiteral("P3") : QStringLiteral("P1")).arg(q).arg(caja ? 12 : 1);
+                t << QStringLiteral("%1 %2x%3")
+                         .arg(caja ? QStringLiteral("P3") : QStringLiteral("P1"))
+                         .arg(q)
+                         .arg(caja ? 12 : 1);
             }
             // The purchasing windows hand the header's date as a QDate.
             const GrabacionDeAjuste::Fila cabecera{{"IdMoneda", "RD"},
@@ -530,8 +546,8 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
                 const auto r = GrabacionDeAjuste(c, sesion_, politica).grabar(cabecera, lineas, id, modificado);
                 const auto *g = std::get_if<GrabacionDeAjuste::Grabado>(&r);
                 QString resultado = g ? QStringLiteral("grabado %1").arg(g->IdTransaccion)
-                                      : std::holds_alternative<QString>(r) ? std::get<QString>(r)
-                                                                           : std::get<RechazoDeEstado>(r).mensaje;
+                                    : std::holds_alternative<QString>(r) ? std::get<QString>(r)
+                                                                         : std::get<RechazoDeEstado>(r).mensaje;
                 rechazado = !g;
                 anota(QStringLiteral("%1 ajuste %2%3 %4 [%5]: %6")
                           .arg(modificado ? QStringLiteral("modificar") : QStringLiteral("nuevo"))
@@ -591,9 +607,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             QString resultado = QStringLiteral("grabado");
             try {
                 doc.grabarTodo();
-            } catch (const BalanceInsuficiente &e) {
-                resultado = e.mensaje();
-            } catch (const DocumentoRechazado &e) {
+            } catch (const BalanceInsuficiente &e) { resultado = e.mensaje(); } catch (const DocumentoRechazado &e) {
                 resultado = e.rechazo.mensaje;
             }
             rechazado = resultado != u"grabado";
@@ -610,15 +624,18 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             for (int n = entre(1, 2); n > 0; --n) {
                 const bool caja = entre(0, 1) == 1;
                 const int q = entre(1, 6);
-                GrabacionDeRecibo::Fila f = pruebas::lineaDePrueba(caja ? "P3" : "P1", q, caja ? "Caja" : "Unidad",
-                                                                   caja ? 12 : 1, "4.15");
+                GrabacionDeRecibo::Fila f =
+                    pruebas::lineaDePrueba(caja ? "P3" : "P1", q, caja ? "Caja" : "Unidad", caja ? 12 : 1, "4.15");
                 f.insert(QStringLiteral("IdAlmacen"), QStringLiteral("A1"));
                 f.insert(QStringLiteral("ConSerial"), false);
                 f.insert(QStringLiteral("FOB"), pruebas::v(alAzarDinero("4.15")));
                 for (const char *k : {"PctDescuento", "Descuento", "Impuesto", "Gastos"})
                     f.insert(QLatin1String(k), pruebas::v(Dinero()));
                 lineas.push_back(f);
-                t << QStringLiteral("%1 %2x%3").arg(caja ? QStringLiteral("P3") : QStringLiteral("P1")).arg(q).arg(caja ? 12 : 1);
+                t << QStringLiteral("%1 %2x%3")
+                         .arg(caja ? QStringLiteral("P3") : QStringLiteral("P1"))
+                         .arg(q)
+                         .arg(caja ? 12 : 1);
             }
             ++trabajos_;
             if (entre(0, 1) == 0) {
@@ -655,7 +672,8 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
                 {"TipoCG", "02"},
                 {"pctImpuesto", pruebas::v(Dinero())},
                 {"TotalGeneral", pruebas::v(Dinero(100))}};
-            const auto r = GrabacionDeRecibo(c, sesion_).grabar(cabecera, lineas, {}, 900 + trabajos_, std::nullopt, {});
+            const auto r =
+                GrabacionDeRecibo(c, sesion_).grabar(cabecera, lineas, {}, 900 + trabajos_, std::nullopt, {});
             rechazado = !r.rechazo.isEmpty();
             anota(QStringLiteral("recibo de mercancía %1 [%2]: %3")
                       .arg(dia_.toString(Qt::ISODate), t.join(QStringLiteral(", ")),
@@ -666,7 +684,8 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             if (!g) continue;
             const auto r = GrabacionDeRecibo(c, sesion_).anular(g->id);
             rechazado = r.has_value();
-            anota(QStringLiteral("anular recibo de mercancía %1: %2").arg(g->id).arg(r ? *r : QStringLiteral("anulado")));
+            anota(
+                QStringLiteral("anular recibo de mercancía %1: %2").arg(g->id).arg(r ? *r : QStringLiteral("anulado")));
         } else if (tirada == 19) {
             // A purchase return of part of a goods receipt.
             const std::optional<Guardado> g = elegir(recibos);
@@ -732,30 +751,32 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             if (!v) continue;
             std::vector<GrabacionDeAjuste::Fila> lineas;
             QStringList t;
-            c.recorrer(QStringLiteral("SELECT IdAlmacen, IdProducto, ProductoNombre, Cantidad, IdProductoUnidad, Unidad, "
-                                      "Valor, ConImpuesto FROM TransaccionesDetalle WHERE IdCompania = 1 AND "
-                                      "IdSucursal = 1 AND IdDocumento = 4 AND IdTransaccion = :t AND Cantidad > 0 "
-                                      "ORDER BY IdTransaccionDetalle"),
-                       {{"t", v->id}}, [&](const QSqlQuery &q) {
-                           const int vendida = int(Dinero::desdeVariant(q.value(3)).aDouble());
-                           const int cantidad = entre(1, std::max(1, vendida));
-                           lineas.push_back({{"IdAlmacen", q.value(0)},
-                                             {"IdProducto", q.value(1)},
-                                             {"ProductoNombre", q.value(2)},
-                                             {"Cantidad", pruebas::v(Dinero(cantidad))},
-                                             {"IdProductoUnidad", q.value(4)},
-                                             {"Unidad", q.value(5)},
-                                             {"Valor", q.value(6)},
-                                             {"ConImpuesto", q.value(7)},
-                                             {"ConSerial", false},
-                                             {"IdDocumento", 4},
-                                             {"IdSucursalLink", 1},
-                                             {"IdDocumentoLink", 4},
-                                             {"IdTransaccionLink", v->id}});
-                           t << QStringLiteral("%1 %2 de %3").arg(q.value(1).toString()).arg(cantidad).arg(vendida);
-                       });
+            c.recorrer(
+                QStringLiteral("SELECT IdAlmacen, IdProducto, ProductoNombre, Cantidad, IdProductoUnidad, Unidad, "
+                               "Valor, ConImpuesto FROM TransaccionesDetalle WHERE IdCompania = 1 AND "
+                               "IdSucursal = 1 AND IdDocumento = 4 AND IdTransaccion = :t AND Cantidad > 0 "
+                               "ORDER BY IdTransaccionDetalle"),
+                {{"t", v->id}}, [&](const QSqlQuery &q) {
+                    const int vendida = int(Dinero::desdeVariant(q.value(3)).aDouble());
+                    const int cantidad = entre(1, std::max(1, vendida));
+                    lineas.push_back({{"IdAlmacen", q.value(0)},
+                                      {"IdProducto", q.value(1)},
+                                      {"ProductoNombre", q.value(2)},
+                                      {"Cantidad", pruebas::v(Dinero(cantidad))},
+                                      {"IdProductoUnidad", q.value(4)},
+                                      {"Unidad", q.value(5)},
+                                      {"Valor", q.value(6)},
+                                      {"ConImpuesto", q.value(7)},
+                                      {"ConSerial", false},
+                                      {"IdDocumento", 4},
+                                      {"IdSucursalLink", 1},
+                                      {"IdDocumentoLink", 4},
+                                      {"IdTransaccionLink", v->id}});
+                    t << QStringLiteral("%1 %2 de %3").arg(q.value(1).toString()).arg(cantidad).arg(vendida);
+                });
             if (lineas.empty()) continue;
-            const GrabacionDeAjuste::Fila cabecera{{"IdMoneda", moneda_}, {"Tasa", pruebas::v(tasa())}, {"Fecha", dia_}};
+            const GrabacionDeAjuste::Fila cabecera{
+                {"IdMoneda", moneda_}, {"Tasa", pruebas::v(tasa())}, {"Fecha", dia_}};
             const auto r = GrabacionDeAjuste(c, sesion_, PoliticaDeAjuste::salidaDeAlmacen())
                                .grabar(cabecera, lineas, 800 + ++trabajos_, false);
             const auto *g = std::get_if<GrabacionDeAjuste::Grabado>(&r);
@@ -763,16 +784,18 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             anota(QStringLiteral("salida de almacén de 4/%1 %2 [%3]: %4")
                       .arg(v->id)
                       .arg(dia_.toString(Qt::ISODate), t.join(QStringLiteral(", ")),
-                           g ? QStringLiteral("grabada %1").arg(g->IdTransaccion)
-                             : std::holds_alternative<QString>(r) ? std::get<QString>(r)
-                                                                  : std::get<RechazoDeEstado>(r).mensaje));
+                           g                                    ? QStringLiteral("grabada %1").arg(g->IdTransaccion)
+                           : std::holds_alternative<QString>(r) ? std::get<QString>(r)
+                                                                : std::get<RechazoDeEstado>(r).mensaje));
             if (g) salidas.push_back({32, g->IdTransaccion});
         } else if (tirada == 22) {
             const std::optional<Guardado> g = elegir(salidas);
             if (!g) continue;
             const auto r = GrabacionDeAjuste(c, sesion_, PoliticaDeAjuste::salidaDeAlmacen()).anular(g->id);
             rechazado = r.has_value();
-            anota(QStringLiteral("anular salida de almacén %1: %2").arg(g->id).arg(r ? r->mensaje : QStringLiteral("anulada")));
+            anota(QStringLiteral("anular salida de almacén %1: %2")
+                      .arg(g->id)
+                      .arg(r ? r->mensaje : QStringLiteral("anulada")));
         } else if (tirada == 12) {
             // A route naming one open sale's receivable, and the receipt of what the route
             // proposes: a cent more is refused, the proposal is taken and leaves the row at 0.
@@ -818,9 +841,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
                     ruta.recibo(idRuta, linea, monto, pago, tasa().aDouble(), 0, momento(12));
                     t.confirmar();
                     return std::nullopt;
-                } catch (const ReciboRechazado &e) {
-                    return e.mensaje();
-                }
+                } catch (const ReciboRechazado &e) { return e.mensaje(); }
             };
             // The dialog shows the proposal to the cent, and its OK hands it so.
             const Dinero monto = propuesto.redondear(2);
@@ -835,7 +856,9 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             if (!deMas) return falla("La ruta tomó un centavo más de lo que propuso");
             if (rechazo) return falla("La ruta rechazó lo que propuso: " + rechazo->toStdString());
             if (propuesto == a.debe && !debe(a.id).esCero())
-                return falla(QStringLiteral("Lo propuesto dejó la fila %1 en %2").arg(a.id).arg(debe(a.id).aTexto())
+                return falla(QStringLiteral("Lo propuesto dejó la fila %1 en %2")
+                                 .arg(a.id)
+                                 .arg(debe(a.id).aTexto())
                                  .toStdString());
         } else {
             // One type posted for the day, as the posting dialog runs it: every document of that
@@ -846,8 +869,9 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             const int tipo = tipos[entre(0, int(std::size(tipos)) - 1)];
             std::vector<QDate> dias;
             for (const char *tabla : {"Transacciones", "CxcTransacciones", "CxpTransacciones"})
-                c.recorrer(QStringLiteral("SELECT Fecha FROM %1 WHERE IdDocumento = :d ORDER BY 1").arg(QLatin1String(tabla)),
-                           {{"d", tipo}}, [&](const QSqlQuery &q) { dias.push_back(q.value(0).toDateTime().date()); });
+                c.recorrer(
+                    QStringLiteral("SELECT Fecha FROM %1 WHERE IdDocumento = :d ORDER BY 1").arg(QLatin1String(tabla)),
+                    {{"d", tipo}}, [&](const QSqlQuery &q) { dias.push_back(q.value(0).toDateTime().date()); });
             const QDate dia = dias.empty() ? dia_ : dias[size_t(entre(0, int(dias.size()) - 1))];
             db::Contabilizados hechos;
             {
@@ -878,10 +902,15 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             }
             c.recorrer(QStringLiteral("SELECT IdTransaccion FROM Transacciones WHERE IdDocumento = :d AND Fecha >= "
                                       ":desde AND Fecha < :hasta"),
-                       p, [&](const QSqlQuery &q) { posteados_.insert({tipo, q.value(0).toInt()}); });
-            c.recorrer(QStringLiteral("SELECT IdCxcTransaccion FROM CxcTransacciones WHERE IdDocumento = :d AND Fecha >= "
-                                      ":desde AND Fecha < :hasta"),
-                       p, [&](const QSqlQuery &q) { posteados_.insert({tipo, q.value(0).toInt()}); });
+                       p, [&](const QSqlQuery &q) {
+                           posteados_.insert({tipo, q.value(0).toInt()});
+                       });
+            c.recorrer(
+                QStringLiteral("SELECT IdCxcTransaccion FROM CxcTransacciones WHERE IdDocumento = :d AND Fecha >= "
+                               ":desde AND Fecha < :hasta"),
+                p, [&](const QSqlQuery &q) {
+                    posteados_.insert({tipo, q.value(0).toInt()});
+                });
         }
         // A failure is no refusal: the engines ask "Ver error?" only for one.
         for (const auto &m : mensajes.mostrados)
@@ -926,7 +955,7 @@ TEST_P(PasosAlAzar, LaReglaNombraLaDevolucionVivaDeUnDocumentoNulo) {
     cabecera(4, 502, "A", std::nullopt);
     cabecera(20, 503, "A", std::pair{4, 502});
     EXPECT_EQ(antes.diferencias(c), (std::vector<std::string>{"Devolución 1/1/19/501 de un documento nulo 4/500",
-                                                               "Devolución 1/1/22/601 de un documento nulo 9/600"}));
+                                                              "Devolución 1/1/22/601 de un documento nulo 9/600"}));
     const pruebas::ComprobarInvariantes despues(c);
     EXPECT_EQ(despues.diferencias(c), std::vector<std::string>{});
     c.ejecutar(QStringLiteral("UPDATE Transacciones SET Status = 'N' WHERE IdTransaccion IN (501, 601)"));

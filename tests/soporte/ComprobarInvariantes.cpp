@@ -258,8 +258,7 @@ std::vector<std::string> ComprobarInvariantes::tomadoDelConteo(db::Conexion &c) 
 
 ComprobarInvariantes::ComprobarInvariantes(db::Conexion &c)
     : base_(existencias(c)), cuentas_(filasDeCuentas(c)), recibidoDeMas_(recibidoDeMas(c)),
-      serialesDeMas_(serialesDeMas(c)), devolucionesDeNulos_(devolucionesDeNulos(c)),
-      seriales_(cuentaDeSeriales(c)) {
+      serialesDeMas_(serialesDeMas(c)), devolucionesDeNulos_(devolucionesDeNulos(c)), seriales_(cuentaDeSeriales(c)) {
     for (const auto &[clave, movido] : movidoPorDocumentos(c)) {
         Totales &t = base_[clave];
         t.Existencia -= movido.Existencia;
