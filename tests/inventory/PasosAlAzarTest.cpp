@@ -282,7 +282,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
         // Each kind of step by its number below; the goods receipts and purchase returns, which
         // bring the serials in and take them back, twice.
         static const int mezcla[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
-                                     13, 14, 15, 16, 17, 17, 18, 19, 19, 20, 21, 22};
+                                     13, 14, 15, 16, 17, 17, 18, 19, 19, 20, 21, 22, 23};
         const int tirada = mezcla[entre(0, int(std::size(mezcla)) - 1)];
         FilasDeTrabajo filas(c, sesion_);
         if (tirada <= 2 || ventas.empty()) {
@@ -741,6 +741,33 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             anota(QStringLiteral("anular devolución de compra %1: %2")
                       .arg(g->id)
                       .arg(anulada ? QStringLiteral("anulada") : ultimoMensaje()));
+        } else if (tirada == 23) {
+            // A purchase return modified: its first line lowered or raised by one.
+            const std::optional<Guardado> g = elegir(devolucionesDeCompra);
+            if (!g) continue;
+            const int trabajo = filas.cargarDocumento(22, g->id);
+            const bool sube = entre(0, 1) == 1;
+            c.ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = CASE WHEN %1 OR Cantidad <= 1 "
+                                      "THEN Cantidad + 1 ELSE Cantidad - 1 END WHERE IdTransaccion = :w AND "
+                                      "IdTransaccionDetalle = (SELECT MIN(IdTransaccionDetalle) FROM "
+                                      "TransaccionesDetalleTemp WHERE IdTransaccion = :w)")
+                           .arg(sube ? QStringLiteral("1 = 1") : QStringLiteral("1 = 0")),
+                       {{"w", trabajo}});
+            c.ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Total = Cantidad * Valor WHERE "
+                                      "IdTransaccion = :w"),
+                       {{"w", trabajo}});
+            c.ejecutar(QStringLiteral("UPDATE TransaccionesTemp SET TotalGeneral = (SELECT SUM(Total) FROM "
+                                      "TransaccionesDetalleTemp WHERE IdTransaccion = :w) WHERE IdTransaccion = :w"),
+                       {{"w", trabajo}});
+            const auto r = GrabacionDeDevolucionDeCompra(c, sesion_)
+                               .grabar({trabajo, g->id, QStringLiteral("RD"), QStringLiteral("Crédito")});
+            filas.borrar(trabajo);
+            rechazado = !r.grabado;
+            anota(QStringLiteral("modificar devolución de compra %1 (primera línea %2): %3")
+                      .arg(g->id)
+                      .arg(sube ? QStringLiteral("subida") : QStringLiteral("bajada"),
+                           r.grabado ? QStringLiteral("grabada") : r.rechazo));
+            if (r.grabado && posteado(*g)) return falla("Una devolución de compra contabilizada se modificó");
         } else if (tirada == 21) {
             // A warehouse issue of an invoice: its saved lines as the issue window copies them,
             // linked to it, some of them issued in part.
