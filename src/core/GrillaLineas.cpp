@@ -59,6 +59,9 @@ void GrillaLineas::setTitulo(const QString &campo, const QString &titulo) {
 
 bool GrillaLineas::grabarLinea() {
     if (!lineas_.editando()) return true;
+    // What the press refused and said is not posted again by the steps of the same press (the
+    // grid's own exit): it is said once.
+    if (rehusadaAlPulsar_) return false;
     const int columna = currentIndex().column();
     if (!lineas_.grabar()) return false;
     nuevaIntacta_ = false;
@@ -111,6 +114,7 @@ bool GrillaLineas::claveIncompleta() const {
 void GrillaLineas::commitData(QWidget *editor) {
     // As while the view takes a value: any other take meanwhile is nothing.
     if (confirmando_ || enPaso_) return;
+    rehusada_ = false;
     {
         const auto confirmando = mientras(confirmando_, true);
         QTableView::commitData(editor);
@@ -151,13 +155,23 @@ void GrillaLineas::salirPendiente() {
 }
 
 void GrillaLineas::cerrarEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
+    const bool pulsacion = std::exchange(salidaPorPulsacion_, false);
     if (!std::exchange(escrita_, false)) return QTableView::closeEditor(editor, hint);
     // The editor goes first: reading the lines again resets the grid under it.
     QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-    if (!claveIncompleta() && !grabarLinea()) {
+    // A refusal as a press took the focus is noted before it is said, for the click that follows.
+    const auto rehusar = [&] {
         rehusada_ = true;
-        return;
+        rehusadaAlPulsar_ = pulsacion;
+    };
+    try {
+        if (!claveIncompleta() && !grabarLinea()) return rehusar();
+    } catch (const ErrorDatos &) {
+        rehusar();
+        throw;
     }
+    // The cell's step refused what was typed and put back what the cell held.
+    if (rehusada_) rehusadaAlPulsar_ = pulsacion;
     // An editor closed because the user went elsewhere leaves the focus there.
     if (QWidget *foco = QApplication::focusWidget(); !foco || foco == this || isAncestorOf(foco)) setFocus();
     if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) {
@@ -192,6 +206,24 @@ QModelIndex GrillaLineas::moveCursor(CursorAction accion, Qt::KeyboardModifiers 
 }
 
 bool GrillaLineas::eventFilter(QObject *objeto, QEvent *evento) {
+    if (evento->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(evento)->reason() == Qt::MouseFocusReason) {
+        // The open cell is left for a click elsewhere (the focus has moved already): its take is
+        // the press's.
+        QWidget *editor = state() == EditingState ? indexWidget(currentIndex()) : nullptr;
+        auto *w = qobject_cast<QWidget *>(objeto);
+        QWidget *ahora = QApplication::focusWidget();
+        if (editor && w && (w == editor || editor->isAncestorOf(w)) && ahora != editor &&
+            !editor->isAncestorOf(ahora)) {
+            salidaPorPulsacion_ = true;
+            rehusadaAlPulsar_ = false;
+        }
+        return false;
+    }
+    // A refusal on a press is for the click it makes, which the release runs now, and for nothing after.
+    if (rehusadaAlPulsar_ && evento->type() == QEvent::MouseButtonRelease)
+        QMetaObject::invokeMethod(
+            this, [this] { rehusadaAlPulsar_ = false; }, Qt::QueuedConnection);
+    if (evento->type() == QEvent::KeyPress) rehusadaAlPulsar_ = false;
     // Going to another line with the mouse drops a line added and left untouched.
     if (evento->type() == QEvent::MouseButtonPress && objeto == viewport() &&
         lineas_.estado() == ConjuntoDatos::Estado::Insercion) {

@@ -54,6 +54,10 @@ public:
     void rehusarCelda() { rehusada_ = true; }
     // The open cell closed without taking what was typed, as Esc closes it; true when one was open.
     bool soltarCelda();
+    // The cell or its line refused what was typed as a mouse press took the focus out of the cell,
+    // and said so; true until that press is released. The click the press makes does nothing, and
+    // nothing of leaving the grid on it posts the line again.
+    bool rehusadaAlPulsar() const { return rehusadaAlPulsar_; }
 
     // Adds a line as a person does (Down past the last line, Insert): the line being edited is
     // posted first; the set's alNuevoRegistro fills the new one, whose first column gets the
@@ -112,6 +116,8 @@ private:
     bool enPaso_ = false;                       // the cells' steps of a take are running
     QWidget *editorDestruido_ = nullptr;        // an editor the cell's step destroyed: never touched
     bool rehusada_ = false;                     // the cell taken last, or its line, was refused
+    bool salidaPorPulsacion_ = false;           // the open cell lost the focus to a mouse press
+    bool rehusadaAlPulsar_ = false;
     bool releer_ = true, esperarClave_ = false;
     bool nuevaIntacta_ = false; // the line agregarLinea added has had no cell yet
     // A new line whose key is not whole yet, while the grid waits for it.

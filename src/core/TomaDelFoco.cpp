@@ -34,6 +34,9 @@ bool celdaAbiertaEnfocada(QWidget &ventana) {
 }
 
 bool tomarLoEnfocado(QWidget &ventana) {
+    // A click whose press closed a cell that refused (and said so) stops there, as a key would.
+    for (const GrillaLineas *grilla : ventana.findChildren<GrillaLineas *>())
+        if (grilla->rehusadaAlPulsar()) return false;
     QWidget *foco = QApplication::focusWidget();
     if (!foco || !ventana.isAncestorOf(foco)) return true;
     if (auto *caja = qobject_cast<CajaNumero *>(foco)) return caja->leido();

@@ -184,7 +184,10 @@ void RejillaDeDocumento::seguirFoco(std::function<bool()> alEntrar, std::functio
             [this, alEntrar = std::move(alEntrar), alSalir = std::move(alSalir),
              activa = std::move(activa)](QWidget *antes, QWidget *ahora) {
                 const auto enGrilla = [this](QWidget *w) { return w && (w == &grilla_ || grilla_.isAncestorOf(w)); };
-                if (enGrilla(antes) && !enGrilla(ahora) && ahora && ahora->window() == grilla_.window() && activa()) {
+                // A line the press refused stays as its cell left it, said once: as when its post
+                // refused here, nothing else of leaving runs.
+                if (enGrilla(antes) && !enGrilla(ahora) && ahora && ahora->window() == grilla_.window() && activa() &&
+                    !grilla_.rehusadaAlPulsar()) {
                     dejarLinea();
                     alSalir();
                 }

@@ -1,7 +1,8 @@
 // The document windows' save (F12) and print that saves (F9) with a line's quantity cell still being
 // typed in, inside the main window, driven by keys: what the cell shows is what is stored, and a
 // figure that does not read is refused once and nothing is stored. The windows' own buttons and bar
-// items, clicked or by their Alt letter with a cell open, take what it shows and leave F12 working.
+// items, clicked or by their Alt letter with a cell open, take what it shows and leave F12 working; a
+// click whose press the cell refuses does nothing more than say it once.
 #include "../core/BuscarPorNumero.h"
 #include "../core/ConVentanaPrincipal.h"
 #include "CajaCodigo.h"
@@ -312,12 +313,14 @@ struct Pulsacion {
     int ventana;
     const char *control; // the button's or the bar item's object name
     Qt::Key letra;       // pressed with Alt; Qt::Key_unknown: clicked
+    const char *cifra = nullptr; // a figure the cell refuses, typed instead of the row's own
 };
 } // namespace
 
 // A figure typed in an open cell, then one of the window's own controls, clicked or by its Alt
 // letter, then F12 at once: the action works on what the cell shows (the route's payment dialog
-// proposes it) and F12 is seen and saves the document as its lines then show it.
+// proposes it) and F12 is seen and saves the document as its lines then show it. A figure the cell
+// refuses on the click's press stops the action, said once.
 TEST_P(AccionConCeldaAbierta, LosBotonesDeLaVentanaTomanLaCeldaYF12SigueVivo) {
     for (const char *sql : {
              "INSERT INTO Clientes (IdCompania, IdCliente, ClienteNombre, Direccion) VALUES (1, 'C2', 'Colmado Dos', "
@@ -337,13 +340,29 @@ TEST_P(AccionConCeldaAbierta, LosBotonesDeLaVentanaTomanLaCeldaYF12SigueVivo) {
         vm().ejecutar(QString::fromUtf8(sql));
     // Wide enough for the quotation's whole bar.
     principal->resize(1800, 1000);
+    // The rows with a figure are clicked with it typed, which the cell refuses: the commit on the
+    // press says so, and the action does not run. The sale's come before any quotation is saved for
+    // its customer.
     const Pulsacion filas[] = {
-        {215, "sbIngreso", Qt::Key_unknown}, {215, "sbIngreso", Qt::Key_I},
-        {209, "dxAuto", Qt::Key_unknown},    {209, "sbAuto", Qt::Key_unknown},
-        {209, "sbAuto", Qt::Key_P},          {209, "sbSaldar", Qt::Key_A},
-        {206, "sbBorrar", Qt::Key_unknown},  {206, "sbDescuento", Qt::Key_unknown},
-        {212, "sbBorrar", Qt::Key_unknown},  {212, "sbDescuento", Qt::Key_unknown},
-        {104, "sbBorrar", Qt::Key_unknown},  {212, "dxDuplicar", Qt::Key_unknown},
+        {215, "sbIngreso", Qt::Key_unknown},
+        {215, "sbIngreso", Qt::Key_I},
+        {209, "dxAuto", Qt::Key_unknown},
+        {209, "sbAuto", Qt::Key_unknown},
+        {209, "sbAuto", Qt::Key_P},
+        {209, "sbSaldar", Qt::Key_A},
+        {206, "sbBorrar", Qt::Key_unknown},
+        {206, "sbDescuento", Qt::Key_unknown},
+        {206, "sbDescuento", Qt::Key_unknown, "58,50"},
+        {212, "sbBorrar", Qt::Key_unknown},
+        {212, "sbDescuento", Qt::Key_unknown},
+        {104, "sbBorrar", Qt::Key_unknown},
+        {212, "dxDuplicar", Qt::Key_unknown},
+        {212, "sbBorrar", Qt::Key_unknown, "58,50"},
+        {212, "sbBorrar", Qt::Key_unknown, "0"},
+        {212, "dxGrabar", Qt::Key_unknown, "58,50"},
+        {105, "dxImprimir", Qt::Key_unknown, "58,50"},
+        {209, "sbAuto", Qt::Key_unknown, "58,50"},
+        {215, "sbIngreso", Qt::Key_unknown, "58,50"},
     };
     const auto contar = [this](const char *sql) { return vm().valor(QString::fromLatin1(sql)).toInt(); };
     const auto importe = [this](const char *sql) { return Dinero::desdeVariant(vm().valor(QString::fromLatin1(sql))); };
@@ -395,7 +414,7 @@ TEST_P(AccionConCeldaAbierta, LosBotonesDeLaVentanaTomanLaCeldaYF12SigueVivo) {
             w = r;
             g = r->gridDetalle;
             campo = QStringLiteral("Pendiente");
-            tecleado = QString::fromLatin1(enRuta[rutas++]);
+            tecleado = QString::fromLatin1(f.cifra ? f.cifra : enRuta[rutas++]);
         } else if (f.ventana == 209) {
             auto *a = qobject_cast<TfmVentanaDeAplicacion *>(abrir(209));
             ASSERT_TRUE(a);
@@ -410,13 +429,14 @@ TEST_P(AccionConCeldaAbierta, LosBotonesDeLaVentanaTomanLaCeldaYF12SigueVivo) {
             w = a;
             g = a->gridDetalle;
             campo = QStringLiteral("Aplicado");
-            tecleado = QStringLiteral("200");
+            tecleado = QString::fromLatin1(f.cifra ? f.cifra : "200");
         } else {
             for (const Caso &c : casos)
                 if (c.ventana == f.ventana) caso = &c;
             ASSERT_TRUE(caso);
             // "Borrar" takes a line: another stays to be saved.
-            conLaCantidadAbierta(*caso, QStringLiteral("2"), w, g, QLatin1String(f.control) == u"sbBorrar" ? 2 : 1);
+            conLaCantidadAbierta(*caso, QString::fromLatin1(f.cifra ? f.cifra : "2"), w, g,
+                                 QLatin1String(f.control) == u"sbBorrar" ? 2 : 1);
             if (HasFatalFailure()) return;
             campo = QStringLiteral("Cantidad");
         }
@@ -432,7 +452,9 @@ TEST_P(AccionConCeldaAbierta, LosBotonesDeLaVentanaTomanLaCeldaYF12SigueVivo) {
 
         // The route's payment dialog: what it proposes noted, taken as it stands.
         QString propuesto;
-        alDialogo = [&propuesto](QDialog &d) {
+        int dialogos = 0;
+        alDialogo = [&propuesto, &dialogos](QDialog &d) {
+            ++dialogos;
             if (!qobject_cast<TfmDlgPagoDinamico *>(&d)) return int(QDialog::Rejected);
             return dirigirDialogo(d, [&propuesto](QDialog &d) {
                 auto &p = dynamic_cast<TfmDlgPagoDinamico &>(d);
@@ -457,6 +479,8 @@ TEST_P(AccionConCeldaAbierta, LosBotonesDeLaVentanaTomanLaCeldaYF12SigueVivo) {
             responder.start(10);
         }
         const int recibos = contar("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 6");
+        const int filas = g->lineas().filasLeidas();
+        const std::optional<Dinero> grabado = caso ? cantidadGrabada(caso->tabla, caso->documento) : std::nullopt;
         if (porLetra) {
             tecla(f.letra, Qt::AltModifier);
             // The letter presses its button as a click shown.
@@ -475,6 +499,42 @@ TEST_P(AccionConCeldaAbierta, LosBotonesDeLaVentanaTomanLaCeldaYF12SigueVivo) {
         responder.stop();
         reales.reset();
         alDialogo = nullptr;
+        if (f.cifra) {
+            // Said once, by the cell, and nothing ran or was saved. A figure that does not read stays
+            // in its line as typed, and F12 at once is seen and refuses it the same way; a quantity
+            // put back leaves the line as it was, which F12 then saves.
+            const QString cifra = QString::fromLatin1(f.cifra);
+            const bool noLeida = cifra.contains(u',');
+            const QStringList rehusada{
+                noLeida ? QStringLiteral("El valor \"%1\" no es válido para el campo %2.").arg(cifra, campo)
+                        : QStringLiteral("La cantidad debe ser mayor que cero.")};
+            for (int vez = 0; vez < (noLeida ? 2 : 1); ++vez) {
+                SCOPED_TRACE(vez ? "F12" : "clic");
+                if (vez) {
+                    mensajes.mostrados.clear();
+                    tecla(Qt::Key_F12);
+                }
+                EXPECT_EQ(mensajes.textos(), rehusada);
+                EXPECT_EQ(dialogos, 0);
+                EXPECT_EQ(g->lineas().editando(), noLeida);
+                if (noLeida)
+                    EXPECT_EQ(g->lineas().valor(columna).toString(), cifra);
+                else
+                    EXPECT_EQ(Dinero::desdeVariant(g->lineas().valorFila(0, columna)), Dinero(1));
+                EXPECT_EQ(g->lineas().filasLeidas(), filas);
+                EXPECT_EQ(contar("SELECT COUNT(*) FROM CxcTransacciones WHERE IdDocumento = 6"), recibos);
+                if (caso) EXPECT_EQ(cantidadGrabada(caso->tabla, caso->documento), grabado);
+            }
+            mensajes.mostrados.clear();
+            if (noLeida) {
+                mensajes.respuestas = {QMessageBox::Yes, QMessageBox::Yes};
+                principal->Area()->closeAllSubWindows();
+                esperar();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                mensajes.respuestas.clear();
+                continue;
+            }
+        }
         EXPECT_TRUE(mensajes.textos().isEmpty()) << mensajes.textos().join(u'|').toStdString();
         EXPECT_EQ(cajasVistas, duplicar ? QStringList{QStringLiteral("Cancelar cambios?")} : QStringList{});
         if (f.ventana == 215) {
