@@ -1,7 +1,7 @@
 // "Ajustar" of a physical count of 100,000 rows into an exit adjustment's work rows and the save of
 // that adjustment (lines, stock, last costs), against the same rows written set-based by hand in
 // one transaction (the floor), on each backend.
-#include "../tests/documents/SesionDeVentas.h"
+#include "../tests/soporte/SesionDeVentas.h"
 #include "BaseDeBench.h"
 #include "ConteoFisico.h"
 #include "GrabacionDeAjuste.h"

@@ -2,7 +2,7 @@
 // the conditional dispatch marks), against the same statements hand-written, prepared once and
 // issued bare in one transaction, in the same run on each backend. The ratio is the engine's cost
 // above that floor. VELMAR_BENCH_FACTURAS changes the number of invoices.
-#include "../tests/documents/SesionDeVentas.h"
+#include "../tests/soporte/SesionDeVentas.h"
 #include "BaseDeBench.h"
 #include "DespachoTransportista.h"
 

@@ -2,8 +2,8 @@
 // floor: the same statements (counters, header, lines, stock, receivable, receipt and its
 // application), hand-written, prepared once and issued bare in one transaction, on each backend.
 // The ratio is what the engine's checks and bookkeeping cost above that floor.
-#include "../tests/documents/CalculoDePrueba.h"
-#include "../tests/documents/FacturaDePrueba.h"
+#include "../tests/soporte/CalculoDePrueba.h"
+#include "../tests/soporte/FacturaDePrueba.h"
 #include "BaseDeBench.h"
 #include "Mensajes.h"
 #include "MensajesDePrueba.h"

@@ -1,7 +1,7 @@
 // The purchase order and the stock adjustment loaded at one workstation and changed, voided or
 // posted at another before the first one saves: the save is refused and writes nothing.
 #include "CambioEntreEstaciones.h"
-#include "../documents/SesionDeVentas.h"
+#include "SesionDeVentas.h"
 #include "BaseDePrueba.h"
 #include "ComprobarInvariantes.h"
 #include "EstadoDeDocumento.h"

@@ -2,7 +2,7 @@
 // and marks the invoices, a change of carrier and of the list, and the refusal of an invoice some
 // other workstation dispatched first, which writes nothing.
 #include "DespachoTransportista.h"
-#include "../documents/SesionDeVentas.h"
+#include "SesionDeVentas.h"
 #include "BaseDePrueba.h"
 #include "FacturasDeDespacho.h"
 

@@ -2,7 +2,7 @@
 // voided, warehouse issues, and supplier credits applied to one shared payable, all on the same
 // product, in a random mix. No number or id is shared, no credit is applied beyond what it holds,
 // and the stock and ledger invariants hold at the end.
-#include "../documents/SesionDeVentas.h"
+#include "SesionDeVentas.h"
 #include "BaseDePrueba.h"
 #include "ComprobarInvariantes.h"
 #include "FilasDeTrabajo.h"

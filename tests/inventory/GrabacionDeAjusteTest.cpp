@@ -1,7 +1,7 @@
 // The stock adjustments' writes without a window, entry and exit through one engine: stock in and
 // out, the edit and the void, the cost call, the refusals, and several workstations at once.
 #include "GrabacionDeAjuste.h"
-#include "../documents/SesionDeVentas.h"
+#include "SesionDeVentas.h"
 #include "BaseDePrueba.h"
 #include "ComprobarInvariantes.h"
 #include "ConteoFisico.h"

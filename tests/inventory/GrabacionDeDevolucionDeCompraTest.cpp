@@ -2,7 +2,7 @@
 // question, the edit and the void with the credit's applied part, the checks, and the import of a
 // goods receipt.
 #include "GrabacionDeDevolucionDeCompra.h"
-#include "../documents/SesionDeVentas.h"
+#include "SesionDeVentas.h"
 #include "BaseDePrueba.h"
 #include "ComprobarInvariantes.h"
 #include "Contadores.h"

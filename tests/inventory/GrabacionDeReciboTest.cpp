@@ -2,7 +2,7 @@
 // of the save, the number and NCF, stock and the order's received quantities, the product costs
 // through the cost procedure, the modification, and several workstations receiving at once.
 #include "GrabacionDeRecibo.h"
-#include "../documents/SesionDeVentas.h"
+#include "SesionDeVentas.h"
 #include "ArchivoUdl.h"
 #include "BaseDePrueba.h"
 #include "ComprobarInvariantes.h"

@@ -1,6 +1,6 @@
 // The warehouse issue's writes without a window: the reservation it consumes, its number by one,
 // the edit and the void, the cost call only for typed lines, and the serials an edit keeps.
-#include "../documents/SesionDeVentas.h"
+#include "SesionDeVentas.h"
 #include "BaseDePrueba.h"
 #include "ComprobarInvariantes.h"
 #include "FilasDeTrabajo.h"

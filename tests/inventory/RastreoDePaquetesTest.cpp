@@ -4,7 +4,7 @@
 // window, by filter or by a document's waybill.
 #include "RastreoDePaquetes.h"
 #include "../core/ConVentanaPrincipal.h"
-#include "../documents/SesionDeVentas.h"
+#include "SesionDeVentas.h"
 #include "BaseDePrueba.h"
 #include "CodigosConBlancos.h"
 #include "ComoPersona.h"

@@ -3,9 +3,9 @@
 // still hold reserved. Orders and receipts saved, edited, closed and voided in the orders that used
 // to lose or count twice; invoices checked for dispatch, issued and voided; and a random run of all
 // of them on two connections at once. Every test ends with the invariant checker.
-#include "../documents/CalculoDePrueba.h"
-#include "../documents/FacturaDePrueba.h"
-#include "../documents/SesionDeVentas.h"
+#include "CalculoDePrueba.h"
+#include "FacturaDePrueba.h"
+#include "SesionDeVentas.h"
 #include "AnulacionYModificacion.h"
 #include "BaseDePrueba.h"
 #include "CargaDeDocumento.h"

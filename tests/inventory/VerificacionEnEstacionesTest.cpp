@@ -2,7 +2,7 @@
 // random order: each invoice is marked once, its reservation released once, and no count lands
 // after the marking; mixed with carrier dispatches of those invoices, each is dispatched once and
 // only once verified.
-#include "../documents/SesionDeVentas.h"
+#include "SesionDeVentas.h"
 #include "BaseDePrueba.h"
 #include "ComprobarInvariantes.h"
 #include "DespachoTransportista.h"

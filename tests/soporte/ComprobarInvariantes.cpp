@@ -202,6 +202,29 @@ std::set<std::string> ComprobarInvariantes::serialesDeMas(db::Conexion &c) {
     return r;
 }
 
+std::set<std::string> ComprobarInvariantes::devolucionesDeNulos(db::Conexion &c) {
+    std::set<std::string> r;
+    // Sales returns (19, 20) of an invoice or point-of-sale sale (4, 27); purchase returns (22) of
+    // a goods receipt (9).
+    c.recorrer(QStringLiteral("SELECT D.IdCompania, D.IdSucursal, D.IdDocumento, D.IdTransaccion, V.IdDocumento, "
+                              "V.IdTransaccion FROM Transacciones D JOIN Transacciones V ON V.IdCompania = "
+                              "D.IdCompania AND V.IdSucursal = D.IdSucursalLink AND V.IdDocumento = "
+                              "D.IdDocumentoLink AND V.IdTransaccion = D.IdTransaccionLink WHERE ((D.IdDocumento IN "
+                              "(19, 20) AND V.IdDocumento IN (4, 27)) OR (D.IdDocumento = 22 AND V.IdDocumento = 9)) "
+                              "AND COALESCE(D.Status, 'A') <> 'N' AND V.Status = 'N'"),
+               {}, [&r](const QSqlQuery &q) {
+                   r.insert(QStringLiteral("Devolución %1/%2/%3/%4 de un documento nulo %5/%6")
+                                .arg(q.value(0).toInt())
+                                .arg(q.value(1).toInt())
+                                .arg(q.value(2).toInt())
+                                .arg(q.value(3).toInt())
+                                .arg(q.value(4).toInt())
+                                .arg(q.value(5).toInt())
+                                .toStdString());
+               });
+    return r;
+}
+
 std::map<ComprobarInvariantes::Serial, int> ComprobarInvariantes::cuentaDeSeriales(db::Conexion &c) {
     std::map<Serial, int> r;
     c.recorrer(QStringLiteral("SELECT IdCompania, IdProducto, Serial, IdDocumento FROM MovimientosSeriales"), {},
@@ -235,7 +258,7 @@ std::vector<std::string> ComprobarInvariantes::tomadoDelConteo(db::Conexion &c) 
 
 ComprobarInvariantes::ComprobarInvariantes(db::Conexion &c)
     : base_(existencias(c)), cuentas_(filasDeCuentas(c)), recibidoDeMas_(recibidoDeMas(c)),
-      serialesDeMas_(serialesDeMas(c)), seriales_(cuentaDeSeriales(c)) {
+      serialesDeMas_(serialesDeMas(c)), devolucionesDeNulos_(devolucionesDeNulos(c)), seriales_(cuentaDeSeriales(c)) {
     for (const auto &[clave, movido] : movidoPorDocumentos(c)) {
         Totales &t = base_[clave];
         t.Existencia -= movido.Existencia;
@@ -285,6 +308,8 @@ std::vector<std::string> ComprobarInvariantes::diferencias(db::Conexion &c) cons
     }
     for (const std::string &d : serialesDeMas(c))
         if (!serialesDeMas_.count(d)) r.push_back(d);
+    for (const std::string &d : devolucionesDeNulos(c))
+        if (!devolucionesDeNulos_.count(d)) r.push_back(d);
     std::map<Serial, int> serialesAhora = cuentaDeSeriales(c);
     for (const auto &[serial, inicio] : seriales_)
         serialesAhora.try_emplace(serial, 0);

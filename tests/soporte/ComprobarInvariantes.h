@@ -12,7 +12,8 @@
 // relative to its count at the start: one a test wrote by hand beyond those bounds starts from the
 // nearest of them. (Serials in stock are not stock: many documents move stock without serials.)
 // What a physical count's row has taken apart is what the exit adjustment lines imported from it
-// took.
+// took. No return that is not void (sales returns of either kind, purchase returns) links by its
+// header to a void sale or goods receipt.
 #include "Conexion.h"
 #include "Dinero.h"
 
@@ -54,6 +55,8 @@ public:
     static std::map<LineaDeOrden, Dinero> recibidoDeMas(db::Conexion &c);
     // The saved documents whose serial numbers break the rule above, one line each.
     static std::set<std::string> serialesDeMas(db::Conexion &c);
+    // The live returns whose header links to a void sale or goods receipt, one line each.
+    static std::set<std::string> devolucionesDeNulos(db::Conexion &c);
     using Serial = std::tuple<int, QString, QString>; // company, product, serial
     // Each serial's count: +1 for every stored movement that brings it in, -1 for one that takes it out.
     static std::map<Serial, int> cuentaDeSeriales(db::Conexion &c);
@@ -66,6 +69,7 @@ private:
     std::set<std::string> cuentas_;                // the ledger rows at the start: none may disappear
     std::map<LineaDeOrden, Dinero> recibidoDeMas_; // at the start (rows a test wrote by hand)
     std::set<std::string> serialesDeMas_;          // at the start (rows a test wrote by hand)
+    std::set<std::string> devolucionesDeNulos_;    // at the start (rows a test wrote by hand)
     std::map<Serial, int> seriales_;               // each serial's count at the start
 };
 
