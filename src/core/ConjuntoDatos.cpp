@@ -457,11 +457,11 @@ void ConjuntoDatos::escribir(std::vector<QVariant> &fila, const std::vector<QVar
         }
         // The row as stored, with what the server gave it (an identity key, its defaults): a row
         // kept with no key could never be found again to be corrected or deleted.
-        const auto guardada = conexion_->primeraFila(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-                                                         .arg(tabla_, columnas.join(QStringLiteral(", ")),
-                                                              valores.join(QStringLiteral(", ")),
-                                                              todas.join(QStringLiteral(", "))),
-                                                     p);
+        const auto guardada =
+            conexion_->primeraFila(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+                                       .arg(tabla_, columnas.join(QStringLiteral(", ")),
+                                            valores.join(QStringLiteral(", ")), todas.join(QStringLiteral(", "))),
+                                   p);
         if (guardada)
             for (size_t i = 0; i < campos_.size(); ++i)
                 fila[i] = leido(i, guardada->value(int(i)));

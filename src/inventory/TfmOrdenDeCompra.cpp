@@ -308,8 +308,7 @@ void TfmOrdenDeCompra::armarCabecera() {
     formaContactos->addRow(QStringLiteral("Fax:"), dxFax);
     pcSuplidor->addTab(direccion, QStringLiteral("Dirección"));
     pcSuplidor->addTab(contactos, QStringLiteral("Contactos"));
-    conectarBoton(sbCambioSuplidor,
-            [this] { pcSuplidor->setCurrentIndex(1 - pcSuplidor->currentIndex()); });
+    conectarBoton(sbCambioSuplidor, [this] { pcSuplidor->setCurrentIndex(1 - pcSuplidor->currentIndex()); });
     rejilla->addWidget(pcSuplidor, fila, 0, 6, 2);
 
     const int derecha = 2;

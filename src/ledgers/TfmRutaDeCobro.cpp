@@ -82,7 +82,8 @@ TfmRutaDeCobro::TfmRutaDeCobro(TDM &tdm, QWidget *padre) : TfmDatosTrn(tdm, padr
     dxMisFavoritos->setProperty("Tag", IdVentana);
     for (QWidget *oculto : pnToolBar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         oculto->hide();
-    dxRecibirIngresos = nuevoItem("dxRecibirIngresos", QStringLiteral("Recibir Ingresos"), [this] { dxRecibirIngresosClick(); });
+    dxRecibirIngresos =
+        nuevoItem("dxRecibirIngresos", QStringLiteral("Recibir Ingresos"), [this] { dxRecibirIngresosClick(); });
     dxBarMenu->insertAction(dxAnular, dxRecibirIngresos);
     FechaNuevoDocumento = tdm_.FechaServidor();
 

@@ -274,8 +274,7 @@ void TfmVentanaDeAplicacion::armarCabecera() {
     lblContacto->setBuddy(cmbContactoCodigo);
     sbDireccion = boton(this, "sbDireccion", QStringLiteral("Dirección / Teléfonos"));
     sbDireccion->setFocusPolicy(Qt::NoFocus);
-    conectarBoton(sbDireccion,
-            [this] { pcContacto->setCurrentIndex(1 - pcContacto->currentIndex()); });
+    conectarBoton(sbDireccion, [this] { pcContacto->setCurrentIndex(1 - pcContacto->currentIndex()); });
     auto *cliente = new QHBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{lblContacto, cmbContactoCodigo, txtContactoNombre, sbDireccion})
         cliente->addWidget(w);

@@ -311,8 +311,8 @@ TEST_P(AccionConCeldaAbierta, ElCierreConLaCeldaAbiertaSoloPreguntaPorElDocument
 namespace {
 struct Pulsacion {
     int ventana;
-    const char *control; // the button's or the bar item's object name
-    Qt::Key letra;       // pressed with Alt; Qt::Key_unknown: clicked
+    const char *control;         // the button's or the bar item's object name
+    Qt::Key letra;               // pressed with Alt; Qt::Key_unknown: clicked
     const char *cifra = nullptr; // a figure the cell refuses, typed instead of the row's own
 };
 } // namespace

@@ -1,7 +1,6 @@
 // The purchase order and the stock adjustment loaded at one workstation and changed, voided or
 // posted at another before the first one saves: the save is refused and writes nothing.
 #include "CambioEntreEstaciones.h"
-#include "SesionDeVentas.h"
 #include "BaseDePrueba.h"
 #include "ComprobarInvariantes.h"
 #include "EstadoDeDocumento.h"
@@ -10,6 +9,7 @@
 #include "GrabacionDeOrden.h"
 #include "LineaDePrueba.h"
 #include "ProductosDeCompra.h"
+#include "SesionDeVentas.h"
 
 #include <QSqlRecord>
 #include <functional>

@@ -2,9 +2,9 @@
 // and marks the invoices, a change of carrier and of the list, and the refusal of an invoice some
 // other workstation dispatched first, which writes nothing.
 #include "DespachoTransportista.h"
-#include "SesionDeVentas.h"
 #include "BaseDePrueba.h"
 #include "FacturasDeDespacho.h"
+#include "SesionDeVentas.h"
 
 #include <QDate>
 #include <atomic>

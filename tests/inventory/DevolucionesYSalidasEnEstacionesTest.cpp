@@ -2,7 +2,6 @@
 // voided, warehouse issues, and supplier credits applied to one shared payable, all on the same
 // product, in a random mix. No number or id is shared, no credit is applied beyond what it holds,
 // and the stock and ledger invariants hold at the end.
-#include "SesionDeVentas.h"
 #include "BaseDePrueba.h"
 #include "ComprobarInvariantes.h"
 #include "FilasDeTrabajo.h"
@@ -14,6 +13,7 @@
 #include "MensajesDeEstaciones.h"
 #include "MensajesDePrueba.h"
 #include "ProductosDeCompra.h"
+#include "SesionDeVentas.h"
 
 #include <QDate>
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // The stock adjustments' writes without a window, entry and exit through one engine: stock in and
 // out, the edit and the void, the cost call, the refusals, and several workstations at once.
 #include "GrabacionDeAjuste.h"
-#include "SesionDeVentas.h"
 #include "BaseDePrueba.h"
 #include "ComprobarInvariantes.h"
 #include "ConteoFisico.h"
 #include "LineaDePrueba.h"
 #include "ProductosDeCompra.h"
+#include "SesionDeVentas.h"
 
 #include <QDate>
 #include <QSqlQuery>

@@ -2,7 +2,6 @@
 // question, the edit and the void with the credit's applied part, the checks, and the import of a
 // goods receipt.
 #include "GrabacionDeDevolucionDeCompra.h"
-#include "SesionDeVentas.h"
 #include "BaseDePrueba.h"
 #include "ComprobarInvariantes.h"
 #include "Contadores.h"
@@ -14,6 +13,7 @@
 #include "MensajesDePrueba.h"
 #include "PrecioDeCompra.h"
 #include "ProductosDeCompra.h"
+#include "SesionDeVentas.h"
 
 #include <QDate>
 #include <QSqlRecord>

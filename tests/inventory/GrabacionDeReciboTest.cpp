@@ -2,7 +2,6 @@
 // of the save, the number and NCF, stock and the order's received quantities, the product costs
 // through the cost procedure, the modification, and several workstations receiving at once.
 #include "GrabacionDeRecibo.h"
-#include "SesionDeVentas.h"
 #include "ArchivoUdl.h"
 #include "BaseDePrueba.h"
 #include "ComprobarInvariantes.h"
@@ -14,6 +13,7 @@
 #include "LineaDePrueba.h"
 #include "ProductosDeCompra.h"
 #include "SerieFiscalDePrueba.h"
+#include "SesionDeVentas.h"
 #include "TfmRMercanciaPorLlegar.h"
 #include "spActualizaCosto.h"
 

@@ -1,12 +1,12 @@
 // The warehouse issue's writes without a window: the reservation it consumes, its number by one,
 // the edit and the void, the cost call only for typed lines, and the serials an edit keeps.
-#include "SesionDeVentas.h"
 #include "BaseDePrueba.h"
 #include "ComprobarInvariantes.h"
 #include "FilasDeTrabajo.h"
 #include "GrabacionDeAjuste.h"
 #include "LineaDePrueba.h"
 #include "ProductosDeCompra.h"
+#include "SesionDeVentas.h"
 
 #include <QDate>
 #include <QSqlRecord>

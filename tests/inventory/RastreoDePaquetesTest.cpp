@@ -4,12 +4,12 @@
 // window, by filter or by a document's waybill.
 #include "RastreoDePaquetes.h"
 #include "../core/ConVentanaPrincipal.h"
-#include "SesionDeVentas.h"
 #include "BaseDePrueba.h"
 #include "CodigosConBlancos.h"
 #include "ComoPersona.h"
 #include "EntregasEntreVentanas.h"
 #include "GuiasDeEmbarque.h"
+#include "SesionDeVentas.h"
 #include "TfmConsPaquetes.h"
 #include "TfmDatos.h"
 #include "TfmMain.h"

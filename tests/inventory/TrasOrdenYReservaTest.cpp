@@ -3,14 +3,13 @@
 // still hold reserved. Orders and receipts saved, edited, closed and voided in the orders that used
 // to lose or count twice; invoices checked for dispatch, issued and voided; and a random run of all
 // of them on two connections at once. Every test ends with the invariant checker.
-#include "CalculoDePrueba.h"
-#include "FacturaDePrueba.h"
-#include "SesionDeVentas.h"
 #include "AnulacionYModificacion.h"
 #include "BaseDePrueba.h"
+#include "CalculoDePrueba.h"
 #include "CargaDeDocumento.h"
 #include "ComprobarInvariantes.h"
 #include "DocumentoVenta.h"
+#include "FacturaDePrueba.h"
 #include "GrabacionDeAjuste.h"
 #include "GrabacionDeOrden.h"
 #include "GrabacionDeRecibo.h"
@@ -18,6 +17,7 @@
 #include "MarcaDeVerificacion.h"
 #include "MensajesDeEstaciones.h"
 #include "ProductosDeCompra.h"
+#include "SesionDeVentas.h"
 
 #include <QDate>
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 // random order: each invoice is marked once, its reservation released once, and no count lands
 // after the marking; mixed with carrier dispatches of those invoices, each is dispatched once and
 // only once verified.
-#include "SesionDeVentas.h"
 #include "BaseDePrueba.h"
 #include "ComprobarInvariantes.h"
 #include "DespachoTransportista.h"
 #include "MarcaDeVerificacion.h"
 #include "MensajesDeEstaciones.h"
+#include "SesionDeVentas.h"
 
 #include <QDate>
 #include <QSqlQuery>

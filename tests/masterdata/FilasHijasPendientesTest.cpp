@@ -401,8 +401,8 @@ TEST_P(FilasHijas, LaBandaQueAgregarGrabaSeCorrigeYSeBorraGuardada) {
         SCOPED_TRACE(e.id);
         vm().ejecutar(QStringLiteral("INSERT INTO %1 (IdCompania, %2, Activo) VALUES (1, 'Mayoristas', 1)")
                           .arg(QLatin1String(e.cabecera), QLatin1String(e.nombre)));
-        const QString guardada =
-            QStringLiteral("SELECT %1 FROM %2 WHERE Desde = 2000").arg(QLatin1String(e.columna), QLatin1String(e.detalle));
+        const QString guardada = QStringLiteral("SELECT %1 FROM %2 WHERE Desde = 2000")
+                                     .arg(QLatin1String(e.columna), QLatin1String(e.detalle));
         TfmDatos *w = abrirDatos(e.id);
         ASSERT_TRUE(w);
         auto *tabla = w->findChild<TablaDeBandas *>();

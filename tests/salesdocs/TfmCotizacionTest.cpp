@@ -14,10 +14,10 @@
 #include "Herramientas.h"
 #include "TfmDlgConsumoElectrico.h"
 #include "TfmDlgDimensiones.h"
-#include "TfmDlgTarifa.h"
 #include "TfmDlgEmail.h"
 #include "TfmDlgFactores.h"
 #include "TfmDlgFiltro.h"
+#include "TfmDlgTarifa.h"
 #include "TfmMasivoDeClientes.h"
 #include "TfmVistaPreliminar.h"
 #include "VentanasDeVentaDePrueba.h"
@@ -667,9 +667,9 @@ TEST_P(Cotizaciones, LaTarifaYLaBandaGrabadasSiguenDondeSeTeclearon) {
             QStringList fila;
             const int n = q.record().count();
             for (int i = 0; i < n; ++i)
-                fila << (q.value(i).isNull()  ? QString()
-                         : i < n - numeros ? q.value(i).toString()
-                                           : Dinero::desdeVariant(q.value(i)).aTexto(2));
+                fila << (q.value(i).isNull() ? QString()
+                         : i < n - numeros   ? q.value(i).toString()
+                                             : Dinero::desdeVariant(q.value(i)).aTexto(2));
             r << fila.join(u'/');
         });
         return r;

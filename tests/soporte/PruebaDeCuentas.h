@@ -1,9 +1,9 @@
 #pragma once
 // A fresh database on each backend for the settling documents: the sales session, customers C1 and
 // C2, supplier S1 and the dollar at 0.02; the ledgers must keep their invariants until the test ends.
-#include "SesionDeVentas.h"
 #include "BaseDePrueba.h"
 #include "ComprobarInvariantes.h"
+#include "SesionDeVentas.h"
 
 #include <QSqlRecord>
 #include <gtest/gtest.h>
