@@ -52,6 +52,12 @@ protected:
         cx().ejecutar(QStringLiteral("UPDATE Documentos SET Numero = 40, Inc = 1, Mascarilla = 'AJ-######' WHERE "
                                      "IdCompania = 1 AND IdSucursal = 1 AND IdDocumento IN (17, 18)"));
     }
+    // What a count works with: the products counted in their base unit, the branch currency.
+    void paraElConteo() {
+        cx().ejecutar(QStringLiteral("UPDATE Productos SET IdProductoUnidadBase = 'Unidad'"));
+        cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, TasaActual) SELECT 1, 'RD', 1 WHERE "
+                                     "NOT EXISTS (SELECT 1 FROM Monedas WHERE IdCompania = 1 AND IdMoneda = 'RD')"));
+    }
     GrabacionDeAjuste ajuste(const PoliticaDeAjuste &p, db::Conexion *c = nullptr) {
         return GrabacionDeAjuste(c ? *c : cx(), sesionDeVentas(), p);
     }
@@ -382,10 +388,8 @@ TEST_P(GrabarAjuste, CadaInicioNumeraSusFilasSinRepetir) {
 }
 
 TEST_P(GrabarAjuste, AjustarElConteoYGrabarLaSalida) {
-    cx().ejecutar(QStringLiteral("UPDATE Productos SET IdProductoUnidadBase = 'Unidad'"));
+    paraElConteo();
     cx().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 7 WHERE IdProducto = 'P3'"));
-    cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, TasaActual) SELECT 1, 'RD', 1 WHERE NOT "
-                                 "EXISTS (SELECT 1 FROM Monedas WHERE IdCompania = 1 AND IdMoneda = 'RD')"));
     // Another company's count in progress.
     cx().ejecutar(QStringLiteral("INSERT INTO ConteoFisicoDetalle (IdCompania, IdAlmacen, IdProducto, sCantidad, "
                                  "rCantidad) VALUES (2, '01', 'P1', 5, 3)"));
@@ -433,9 +437,7 @@ TEST_P(GrabarAjuste, AjustarElConteoYGrabarLaSalida) {
 // the book quantity is taken when the product is counted, or when the differences are imported
 // for a product nothing was counted for. P1 holds 10 at the start; 2 go out before it is counted.
 TEST_P(GrabarAjuste, LoQueSeMovioTrasIniciarNoSeDescuentaDosVeces) {
-    cx().ejecutar(QStringLiteral("UPDATE Productos SET IdProductoUnidadBase = 'Unidad'"));
-    cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, TasaActual) SELECT 1, 'RD', 1 WHERE NOT "
-                                 "EXISTS (SELECT 1 FROM Monedas WHERE IdCompania = 1 AND IdMoneda = 'RD')"));
+    paraElConteo();
     struct Caso {
         const char *nombre;
         const char *contado; // nullptr: never counted
@@ -476,9 +478,7 @@ TEST_P(GrabarAjuste, LoQueSeMovioTrasIniciarNoSeDescuentaDosVeces) {
 // CostoUltimo is kept in: pesos with CostoEnMonedaBase, else the purchase currency (P1 is bought in
 // dollars at 0.02 a peso). Saving the adjustment then writes the same last cost back.
 TEST_P(GrabarAjuste, ElConteoValoraElUltimoCostoEnLaMonedaEnQueSeGuarda) {
-    cx().ejecutar(QStringLiteral("UPDATE Productos SET IdProductoUnidadBase = 'Unidad'"));
-    cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, TasaActual) SELECT 1, 'RD', 1 WHERE NOT "
-                                 "EXISTS (SELECT 1 FROM Monedas WHERE IdCompania = 1 AND IdMoneda = 'RD')"));
+    paraElConteo();
     cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, TasaActual) VALUES (1, 'US', 0.02)"));
     cx().ejecutar(QStringLiteral("UPDATE Productos SET IdMonedaDeCompra = 'US' WHERE IdProducto = 'P1'"));
     struct Caso {
@@ -519,9 +519,7 @@ TEST_P(GrabarAjuste, ElConteoValoraElUltimoCostoEnLaMonedaEnQueSeGuarda) {
 // brings nothing, and of two imports saved one after the other the second is refused. An import
 // whose adjustment was never saved leaves the count as it was.
 TEST_P(GrabarAjuste, LasDiferenciasDeUnConteoSeAjustanUnaVez) {
-    cx().ejecutar(QStringLiteral("UPDATE Productos SET IdProductoUnidadBase = 'Unidad'"));
-    cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, TasaActual) SELECT 1, 'RD', 1 WHERE NOT "
-                                 "EXISTS (SELECT 1 FROM Monedas WHERE IdCompania = 1 AND IdMoneda = 'RD')"));
+    paraElConteo();
     cx().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 0 WHERE IdProducto = 'P3'"));
     ComprobarInvariantes invariantes(cx());
     ConteoFisico conteo(cx(), sesionDeVentas());
@@ -550,9 +548,7 @@ TEST_P(GrabarAjuste, LasDiferenciasDeUnConteoSeAjustanUnaVez) {
 // first saved without P3's line adjusts P1 10 -> 7; the second, with both lines, is refused and P1
 // stays at 7; a new import brings only P3.
 TEST_P(GrabarAjuste, UnaFilaDelConteoSeAjustaUnaSolaVez) {
-    cx().ejecutar(QStringLiteral("UPDATE Productos SET IdProductoUnidadBase = 'Unidad'"));
-    cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, TasaActual) SELECT 1, 'RD', 1 WHERE NOT "
-                                 "EXISTS (SELECT 1 FROM Monedas WHERE IdCompania = 1 AND IdMoneda = 'RD')"));
+    paraElConteo();
     const auto lineasDe = [this](int trabajo) {
         QStringList r;
         cx().recorrer(QStringLiteral("SELECT IdProducto, Cantidad FROM TransaccionesDetalleTemp WHERE IdDocumento = "
@@ -611,9 +607,7 @@ TEST_P(GrabarAjuste, UnaFilaDelConteoSeAjustaUnaSolaVez) {
 // of its 3; the first, lowered to 1, saves and leaves 2 open; the second (3) would pass the row's
 // difference and is refused; a new import brings the 2.
 TEST_P(GrabarAjuste, UnaLineaDelConteoBajadaDejaElRestoAbierto) {
-    cx().ejecutar(QStringLiteral("UPDATE Productos SET IdProductoUnidadBase = 'Unidad'"));
-    cx().ejecutar(QStringLiteral("INSERT INTO Monedas (IdCompania, IdMoneda, TasaActual) SELECT 1, 'RD', 1 WHERE NOT "
-                                 "EXISTS (SELECT 1 FROM Monedas WHERE IdCompania = 1 AND IdMoneda = 'RD')"));
+    paraElConteo();
     cx().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 10 WHERE IdProducto = 'P1'"));
     cx().ejecutar(QStringLiteral("UPDATE InventarioExistencias SET Existencia = 0 WHERE IdProducto = 'P3'"));
     ComprobarInvariantes invariantes(cx());

@@ -218,6 +218,32 @@ protected:
         }
         return r;
     }
+    // Keeps a part of each line a return imported (a line may go, a lone line keeps one unit at
+    // least); "kept of imported" for each.
+    QStringList parteDeCadaLinea(int trabajo, std::mt19937 &azar) {
+        const auto entre = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar); };
+        std::vector<std::pair<int, int>> lineas; // line, quantity
+        cx().recorrer(QStringLiteral("SELECT IdTransaccionDetalle, Cantidad FROM TransaccionesDetalleTemp WHERE "
+                                     "IdTransaccion = :w ORDER BY IdTransaccionDetalle"),
+                      {{"w", trabajo}}, [&](const QSqlQuery &q) {
+                          lineas.push_back({q.value(0).toInt(), int(Dinero::desdeVariant(q.value(1)).aDouble())});
+                      });
+        QStringList r;
+        for (const auto &[linea, cantidad] : lineas) {
+            const int q = lineas.size() == 1 ? entre(1, std::max(1, cantidad)) : entre(0, cantidad);
+            const db::Parametros p{{"w", trabajo}, {"l", linea}, {"q", q}};
+            if (q == 0)
+                cx().ejecutar(QStringLiteral("DELETE FROM TransaccionesDetalleTemp WHERE IdTransaccion = :w AND "
+                                             "IdTransaccionDetalle = :l"),
+                              p);
+            else
+                cx().ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = :q, Total = :q * Valor "
+                                             "WHERE IdTransaccion = :w AND IdTransaccionDetalle = :l"),
+                              p);
+            r << QStringLiteral("%1 de %2").arg(q).arg(cantidad);
+        }
+        return r;
+    }
     // A P2 line of `cantidad` still in the work document.
     int cantidadDeSerial(int trabajo) {
         return int(Dinero::desdeVariant(cx().valor(QStringLiteral("SELECT COALESCE(SUM(Cantidad), 0) FROM "
@@ -386,26 +412,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
             }
             c.ejecutar(QStringLiteral("UPDATE TransaccionesTemp SET FormaDePago = :f WHERE IdTransaccion = :w"),
                        {{"f", QString::fromLatin1(forma)}, {"w", trabajo}});
-            QStringList devuelto;
-            std::vector<std::pair<int, int>> lineas; // line, quantity
-            c.recorrer(QStringLiteral("SELECT IdTransaccionDetalle, Cantidad FROM TransaccionesDetalleTemp WHERE "
-                                      "IdTransaccion = :w ORDER BY IdTransaccionDetalle"),
-                       {{"w", trabajo}}, [&](const QSqlQuery &q) {
-                           lineas.push_back({q.value(0).toInt(), int(Dinero::desdeVariant(q.value(1)).aDouble())});
-                       });
-            for (size_t k = 0; k < lineas.size(); ++k) {
-                const int q = lineas.size() == 1 ? entre(1, std::max(1, lineas[k].second)) : entre(0, lineas[k].second);
-                const db::Parametros p{{"w", trabajo}, {"l", lineas[k].first}, {"q", q}};
-                if (q == 0)
-                    c.ejecutar(QStringLiteral("DELETE FROM TransaccionesDetalleTemp WHERE IdTransaccion = :w AND "
-                                              "IdTransaccionDetalle = :l"),
-                               p);
-                else
-                    c.ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = :q, Total = :q * Valor "
-                                              "WHERE IdTransaccion = :w AND IdTransaccionDetalle = :l"),
-                               p);
-                devuelto << QStringLiteral("%1 de %2").arg(q).arg(lineas[k].second);
-            }
+            QStringList devuelto = parteDeCadaLinea(trabajo, azar);
             // The serials sold and still out come back with the line, as the serial dialog takes them.
             QStringList traidos;
             if (doc == 19 && cantidadDeSerial(trabajo) > 0)
@@ -697,26 +704,7 @@ void PasosAlAzar::correr(unsigned deLaTabla) {
                 anota(QStringLiteral("devolución de compra de %1: no importada (%2)").arg(g->id).arg(ultimoMensaje()));
                 continue;
             }
-            std::vector<std::pair<int, int>> lineas;
-            c.recorrer(QStringLiteral("SELECT IdTransaccionDetalle, Cantidad FROM TransaccionesDetalleTemp WHERE "
-                                      "IdTransaccion = :w ORDER BY IdTransaccionDetalle"),
-                       {{"w", trabajo}}, [&](const QSqlQuery &q) {
-                           lineas.push_back({q.value(0).toInt(), int(Dinero::desdeVariant(q.value(1)).aDouble())});
-                       });
-            QStringList devuelto;
-            for (size_t k = 0; k < lineas.size(); ++k) {
-                const int q = lineas.size() == 1 ? entre(1, std::max(1, lineas[k].second)) : entre(0, lineas[k].second);
-                const db::Parametros p{{"w", trabajo}, {"l", lineas[k].first}, {"q", q}};
-                if (q == 0)
-                    c.ejecutar(QStringLiteral("DELETE FROM TransaccionesDetalleTemp WHERE IdTransaccion = :w AND "
-                                              "IdTransaccionDetalle = :l"),
-                               p);
-                else
-                    c.ejecutar(QStringLiteral("UPDATE TransaccionesDetalleTemp SET Cantidad = :q, Total = :q * Valor "
-                                              "WHERE IdTransaccion = :w AND IdTransaccionDetalle = :l"),
-                               p);
-                devuelto << QStringLiteral("%1 de %2").arg(q).arg(lineas[k].second);
-            }
+            QStringList devuelto = parteDeCadaLinea(trabajo, azar);
             // The receipt's serials still in stock go back with the line.
             if (cantidadDeSerial(trabajo) > 0) {
                 const QStringList llevados = capturar(22, trabajo, serialesDe(*g), 1, cantidadDeSerial(trabajo));
